@@ -1,0 +1,26 @@
+#include "game/QuitSignals.h"
+
+#include <csignal>
+
+namespace {
+std::atomic<bool>* target = nullptr;
+
+void onQuitSignal(int)
+{
+    // Only a lock-free atomic store: safe inside a signal handler.
+    if (target)
+        target->store(true);
+}
+}
+
+void QuitSignals::install(std::atomic<bool>* quitFlag)
+{
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    target = quitFlag;
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}

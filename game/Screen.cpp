@@ -1,0 +1,100 @@
+#include "game/Screen.h"
+
+#include <allegro.h>
+
+#include <iostream>
+
+namespace {
+int gfxCard = GFX_AUTODETECT_WINDOWED;
+}
+
+Screen::~Screen()
+{
+    release();
+}
+
+void Screen::setDriver(int card)
+{
+    gfxCard = card;
+}
+
+bool Screen::init(int width, int height, int depth)
+{
+    // Pages belong to the mode they were made in; a new mode replaces them.
+    release();
+
+    // Without a running library (no display to start it on) no mode can be
+    // set; asking would crash.
+    if (!system_driver) {
+        std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+        return false;
+    }
+    int desktopDepth = desktop_color_depth();
+    set_color_depth(desktopDepth != 0 ? desktopDepth : depth);
+    if (set_gfx_mode(gfxCard, width, height, 0, 0) != 0) {
+        std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+        return false;
+    }
+    this->width = width;
+    this->height = height;
+    this->depth = depth;
+
+    pages[0] = create_video_bitmap(width, height);
+    pages[1] = create_video_bitmap(width, height);
+    buffer = create_bitmap(width, height);
+    if (!buffer) {
+        std::cout << "Failed to create the back buffer." << std::endl;
+        return false;
+    }
+    if (pages[0] && pages[1]) {
+        show_video_bitmap(pages[1]);
+    } else {
+        // Windowed X11 offers a single video bitmap of the screen's size; the
+        // frames then go to the screen itself rather than failing the start.
+        for (BITMAP*& page : pages) {
+            if (page)
+                destroy_bitmap(page);
+            page = nullptr;
+        }
+    }
+    return true;
+}
+
+void Screen::present()
+{
+    Fade::Frame frame = fade.step();
+    if (!frame.present || !buffer)
+        return;
+    if (frame.blend)
+        drawFade(buffer, frame.level);
+    blit(buffer, shownPage(), 0, 0, 0, 0, width, height);
+}
+
+void Screen::drawFade(BITMAP* target, int level)
+{
+    int targetDepth = bitmap_color_depth(target);
+    BITMAP* overlay = create_bitmap_ex(targetDepth, target->w, target->h);
+    if (!overlay)
+        return;
+    clear_to_color(overlay, makecol_depth(targetDepth, 0, 0, 0));
+    set_trans_blender(0, 0, 0, level);
+    draw_trans_sprite(target, overlay, 0, 0);
+    destroy_bitmap(overlay);
+}
+
+void Screen::release()
+{
+    for (BITMAP*& page : pages) {
+        if (page)
+            destroy_bitmap(page);
+        page = nullptr;
+    }
+    if (buffer)
+        destroy_bitmap(buffer);
+    buffer = nullptr;
+}
+
+BITMAP* Screen::shownPage() const
+{
+    return pages[1] ? pages[1] : screen;
+}
