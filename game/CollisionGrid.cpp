@@ -1,0 +1,205 @@
+#include "game/CollisionGrid.h"
+
+#include "game/Object.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+
+namespace {
+
+// do_line hands its callback one int of user data, too small for a pointer,
+// so the walk in progress is kept here. The grid is only used on one thread
+// at a time (under the script mutex).
+struct LineWalk {
+    int ignoreColor;
+    bool hit;
+    int hitX;
+    int hitY;
+};
+LineWalk* currentWalk = nullptr;
+
+void visitPixel(BITMAP* picture, int x, int y, int)
+{
+    LineWalk& walk = *currentWalk;
+    if (walk.hit)
+        return;
+    int value = getpixel(picture, x, y);
+    if (value != 0 && value != walk.ignoreColor) {
+        walk.hit = true;
+        walk.hitX = x;
+        walk.hitY = y;
+    }
+}
+
+} // namespace
+
+CollisionGrid::CollisionGrid() = default;
+
+CollisionGrid::~CollisionGrid()
+{
+    release();
+}
+
+void CollisionGrid::release()
+{
+    cells.clear();
+    rows = 0;
+    columns = 0;
+    if (picture) {
+        destroy_bitmap(picture);
+        picture = nullptr;
+    }
+}
+
+void CollisionGrid::init(int width, int height)
+{
+    release();
+    iterating = false;
+    defaultColor = makecol(255, 255, 255);
+    // A map without area has no cells and no picture, like a grid that was
+    // never initialised.
+    if (width <= 0 || height <= 0)
+        return;
+    // Two spare columns and rows take objects sticking out past the right
+    // and bottom edges.
+    columns = width / cellWidth + 2;
+    rows = height / cellHeight + 2;
+    cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), {});
+    picture = create_bitmap(width, height);
+    if (picture)
+        clear_to_color(picture, 0);
+}
+
+CollisionGrid::CellRange CollisionGrid::cellsCovered(int left, int top, int right, int bottom) const
+{
+    // Division truncates toward zero, so -199..199 all fall in cell 0. A
+    // rectangle reaching further left or up is clamped to the cells it does
+    // overlap; one wholly beyond the grid covers none (last < first).
+    CellRange range;
+    range.firstRow = std::max(0, top / cellHeight);
+    range.lastRow = std::min(rows - 1, bottom / cellHeight);
+    range.firstColumn = std::max(0, left / cellWidth);
+    range.lastColumn = std::min(columns - 1, right / cellWidth);
+    return range;
+}
+
+std::vector<Brenmoor::Object*>& CollisionGrid::cell(int row, int column)
+{
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
+}
+
+void CollisionGrid::paintOutline(Brenmoor::Object*, int left, int top, int right, int bottom, int color)
+{
+    if (picture)
+        rect(picture, left, top, right - 1, bottom - 1, color);
+}
+
+void CollisionGrid::addObject(Brenmoor::Object* object)
+{
+    Rect r = object->getBounds();
+    addObject(object, r.left, r.top, r.right, r.bottom);
+}
+
+void CollisionGrid::addObject(Brenmoor::Object* object, int left, int top, int right, int bottom)
+{
+    if (!object->isBlocking())
+        return;
+    if (iterating) {
+        allegro_message("%s", "You should not addObject while iterating.");
+        return;
+    }
+    CellRange range = cellsCovered(left, top, right, bottom);
+    for (int row = range.firstRow; row <= range.lastRow; ++row)
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            cell(row, column).push_back(object);
+    paintOutline(object, left, top, right, bottom, defaultColor);
+}
+
+void CollisionGrid::removeObject(Brenmoor::Object* object)
+{
+    Rect r = object->getBounds();
+    removeObject(object, r.left, r.top, r.right, r.bottom);
+}
+
+void CollisionGrid::removeObject(Brenmoor::Object* object, int left, int top, int right, int bottom)
+{
+    if (!object->isBlocking())
+        return;
+    if (iterating) {
+        allegro_message("%s", "You should not removeObject while iterating.");
+        return;
+    }
+    CellRange range = cellsCovered(left, top, right, bottom);
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            std::vector<Brenmoor::Object*>& objects = cell(row, column);
+            auto found = std::find(objects.begin(), objects.end(), object);
+            if (found != objects.end())
+                objects.erase(found);
+        }
+    }
+    paintOutline(object, left, top, right, bottom, makecol(0, 0, 0));
+}
+
+bool CollisionGrid::collideObject(Brenmoor::Object* object)
+{
+    Rect r = object->getBounds();
+    return collideObject(object, r.left, r.top, r.right, r.bottom);
+}
+
+bool CollisionGrid::collideObject(Brenmoor::Object* object, int left, int top, int right, int bottom)
+{
+    bool hit = false;
+    iterating = true;
+    // The cells are those of the rectangle at the start, even if a push
+    // moves the object meanwhile; every neighbour is tried, once per shared
+    // cell, against the position the earlier tries left.
+    CellRange range = cellsCovered(left, top, right, bottom);
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            for (Brenmoor::Object* other : cell(row, column)) {
+                if (other != object && object->collide(other))
+                    hit = true;
+            }
+        }
+    }
+    iterating = false;
+    return hit;
+}
+
+Brenmoor::Object* CollisionGrid::objectAt(int x, int y)
+{
+    Brenmoor::Object* found = nullptr;
+    iterating = true;
+    int row = y / cellHeight;
+    int column = x / cellWidth;
+    if (row >= 0 && row < rows && column >= 0 && column < columns) {
+        for (Brenmoor::Object* object : cell(row, column)) {
+            int ox = object->getX();
+            int oy = object->getY();
+            if (ox <= x && x <= ox + object->getWidth() && oy <= y && y <= oy + object->getHeight()) {
+                found = object;
+                break;
+            }
+        }
+    }
+    iterating = false;
+    return found;
+}
+
+bool CollisionGrid::lineHit(int ignoreColor, int x1, int y1, int x2, int y2, int& hitX, int& hitY)
+{
+    if (!picture)
+        return false;
+    LineWalk walk{ignoreColor, false, 0, 0};
+    LineWalk* outer = currentWalk;
+    currentWalk = &walk;
+    do_line(picture, x1, y1, x2, y2, 0, visitPixel);
+    currentWalk = outer;
+    if (!walk.hit)
+        return false;
+    hitX = walk.hitX;
+    hitY = walk.hitY;
+    return true;
+}
