@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using Brenmoor::Object;
@@ -184,7 +185,11 @@ TEST(CollisionGridTest, EnteringWhileWalkingIsRefused)
     meddler.wall = wall.get();
     meddler.setWidth(10);
     meddler.setHeight(10);
+    ::testing::internal::CaptureStdout(); // where the boxes go without a display
     grid.collideObject(&meddler);
+    std::string boxes = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(boxes.find("You should not addObject while iterating."), std::string::npos);
+    EXPECT_NE(boxes.find("You should not removeObject while iterating."), std::string::npos);
     EXPECT_EQ(grid.objectAt(305, 305), nullptr);
     EXPECT_EQ(grid.objectAt(50, 50), wall.get());
 }

@@ -233,7 +233,7 @@ TEST_F(MapBuildTest, MissingPictureStillMakesAnObjectOfSizeZero)
 {
     ::testing::internal::CaptureStdout(); // the box's text goes to the console here
     ASSERT_TRUE(load(maps + "missing-picture.map"));
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failed to load bitmap image/object/missing.bmp");
     std::vector<Brenmoor::Object*> built = objects();
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[0]->getX(), 10);

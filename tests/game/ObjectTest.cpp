@@ -172,7 +172,10 @@ TEST(ObjectTest, LoadBitmapTakesThePictureSizeOrKeepsTheOldOne)
     Object object;
     object.setWidth(7);
     object.setHeight(9);
+    ::testing::internal::CaptureStdout(); // where the box goes without a display
     EXPECT_FALSE(object.loadBitmap(BRENMOOR_TEST_DATA "/no-such-picture.bmp"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Failed to load bitmap " BRENMOOR_TEST_DATA "/no-such-picture.bmp");
     EXPECT_EQ(object.getWidth(), 7);
     EXPECT_EQ(object.getHeight(), 9);
 
