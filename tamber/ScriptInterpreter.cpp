@@ -1,0 +1,157 @@
+#include "tamber/ScriptInterpreter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+
+ScriptInterpreter::ScriptInterpreter()
+{
+    stack.reserve(1024);
+    setError("No error.", "", -1);
+}
+
+ScriptInterpreter::~ScriptInterpreter()
+{
+    for (Sentence* node : ownedNodes)
+        delete node;
+    for (ScriptValue* value : ownedValues)
+        delete value;
+}
+
+Sentence* ScriptInterpreter::newNode(Sentence* parent)
+{
+    Sentence* node = new Sentence(parent);
+    ownedNodes.insert(node);
+    return node;
+}
+
+Sentence* ScriptInterpreter::newStatement(Sentence* parent, Sentence* prev, Sentence* next, int line,
+                                          const std::string& text)
+{
+    Sentence* node = new Sentence(parent, prev, next, line, text);
+    ownedNodes.insert(node);
+    return node;
+}
+
+ScriptValue* ScriptInterpreter::newValue()
+{
+    ScriptValue* value = new ScriptValue();
+    ownedValues.insert(value);
+    return value;
+}
+
+void ScriptInterpreter::deleteNode(Sentence* node)
+{
+    if (ownedNodes.erase(node) != 0)
+        delete node;
+}
+
+void ScriptInterpreter::deleteValue(ScriptValue* value)
+{
+    if (ownedValues.erase(value) != 0)
+        delete value;
+}
+
+void ScriptInterpreter::setError(const std::string& message, const std::string& detail, int line)
+{
+    if (line == -1)
+        lastError = message + " : " + detail;
+    else
+        lastError = "At line " + std::to_string(line) + " : " + message + " : " + detail;
+}
+
+std::string ScriptInterpreter::getError() const
+{
+    return lastError;
+}
+
+bool ScriptInterpreter::registerFunction(std::string& name, BuiltinFunction handler)
+{
+    toUpper(name);
+    if (functions.count(name) != 0 || globals.count(name) != 0) {
+        setError("function redefined", name, -1);
+        return false;
+    }
+    Sentence* node = newNode(nullptr);
+    node->kind = BuiltinNode;
+    node->line = 0;
+    node->text = name;
+    node->handler = handler;
+    functions[name] = node;
+    return true;
+}
+
+bool ScriptInterpreter::loadFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        setError("Failed to open file.", path, -1);
+        return false;
+    }
+    // A file that is already being loaded further up would import itself
+    // without end.
+    struct stat info {};
+    std::pair<std::uint64_t, std::uint64_t> identity{0, 0};
+    if (fstat(fileno(file), &info) == 0) {
+        identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        if (std::find(filesLoading.begin(), filesLoading.end(), identity) != filesLoading.end()) {
+            std::fclose(file);
+            setError("Circular import of the file", path, -1);
+            return false;
+        }
+    }
+
+    std::string text;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long length = std::ftell(file);
+        if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            text.resize(static_cast<std::size_t>(length));
+            text.resize(std::fread(text.data(), 1, text.size(), file));
+        }
+    }
+    std::fclose(file);
+    // A zero byte ends the text.
+    std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+
+    filesLoading.push_back(identity);
+    bool loaded = parseText(text);
+    filesLoading.pop_back();
+    return loaded;
+}
+
+bool ScriptInterpreter::runFunction(const std::string& name)
+{
+    std::string upper = name;
+    toUpper(upper);
+    try {
+        callFunction(upper, 0);
+    } catch (const TamberRuntimeException& error) {
+        setError(error.getWhere() + ": " + error.getMessage(), error.getDetail(), error.getLine());
+        return false;
+    }
+    return true;
+}
+
+std::vector<ScriptValue>* ScriptInterpreter::getStack()
+{
+    return &stack;
+}
+
+void ScriptInterpreter::toUpper(std::string& text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void ScriptInterpreter::requestStop()
+{
+    stopRequested.store(true, std::memory_order_relaxed);
+}
+
+void ScriptInterpreter::setStepBudget(std::uint64_t steps)
+{
+    stepBudget = steps;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "tamber/BuiltinFunction.h"
+#include "tamber/ControlCode.h"
+#include "tamber/ScriptToken.h"
+#include "tamber/ScriptValue.h"
+#include "tamber/Sentence.h"
+#include "tamber/TamberRuntimeException.h"
+#include "tamber/TamberSyntaxException.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+// The Tamber interpreter: loads source files (with their imports) into its
+// function and global tables, and runs script functions by name on its value
+// stack. One instance is used by one thread at a time; only requestStop may
+// be called from another thread.
+//
+// Run-time errors of this implementation beyond the language's own:
+//   "Division by zero" (integer / or MOD by 0), "Integer overflow" (the most
+//   negative integer / -1), "Too many parameters", "Function not found" (also
+//   for a forward call that no definition took over), "Recursion too deep"
+//   (more than maxCallDepth nested script calls), "Script stopped" (after
+//   requestStop, or when the step budget is spent).
+class ScriptInterpreter {
+public:
+    // Nested script calls allowed before "Recursion too deep"; small enough
+    // that a thread with the default 8 MB stack always holds it, sanitizers
+    // included.
+    static constexpr int maxCallDepth = 2000;
+
+    ScriptInterpreter();
+    ~ScriptInterpreter();
+    ScriptInterpreter(const ScriptInterpreter&) = delete;
+    ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
+
+    // Host interface.
+    bool registerFunction(std::string& name, BuiltinFunction handler);
+    bool loadFile(const std::string& path);
+    std::string getError() const;
+    bool runFunction(const std::string& name);
+    std::vector<ScriptValue>* getStack();
+    static void toUpper(std::string& text);
+    ScriptValue callFunction(const std::string& name, int argc);
+
+    // Ends the running script (from any thread): the next statement or loop
+    // pass throws "Script stopped". The request stays in force.
+    void requestStop();
+    // Bounds each top-level call (runFunction, callFunction from the host) to
+    // this many statements and loop passes; 0, the default, sets no bound.
+    void setStepBudget(std::uint64_t steps);
+
+    // Tokenizes a whole source text and parses it into the tables.
+    bool parseText(const std::string& text);
+
+    void setError(const std::string& message, const std::string& detail, int line);
+
+private:
+    // Marks the constant 0 that a unary minus subtracts from, in its `op`.
+    static constexpr int unaryMinusMark = -50;
+
+    // Tokenizer.
+    void addToken(int line, const std::string& text);
+
+    // Program structure.
+    const ScriptToken& peekToken();
+    const ScriptToken* peekSecondToken() const;
+    void popToken();
+    void expectNewLine();
+    bool parseProgram();
+    void parseDim(Sentence* scope);
+    void parseConst();
+    void parseFunction();
+    void parseImport();
+    ScriptValue* findVariable(Sentence* node, const std::string& name, bool create);
+
+    // Expressions.
+    Sentence* parseExpression(Sentence* parent);
+    void parseArguments(Sentence* call);
+    static int operatorPriority(const std::string& text);
+    Sentence* makeOperator(const std::string& text, std::vector<Sentence*>& operands, int line);
+
+    // Statements.
+    void parseBlock(Sentence* block);
+    Sentence* parseWordStatement(Sentence* block, Sentence* node);
+    void parseIf(Sentence* block, Sentence* node);
+    void parseExit(Sentence* node);
+    void parseFor(Sentence* block, Sentence* node);
+    void parseDo(Sentence* block, Sentence* node);
+    void parseWhile(Sentence* block, Sentence* node);
+    void parseSelect(Sentence* block, Sentence* node);
+
+    // Execution and evaluation.
+    ScriptValue invoke(Sentence* callee, const std::string& name, int argc);
+    ControlCode execute(Sentence* statement);
+    ControlCode runLoop(Sentence* loop);
+    ScriptValue* lookupVariable(Sentence* node, const std::string& name);
+    ScriptValue evaluateCall(Sentence* call);
+    ScriptValue evaluate(Sentence* node);
+    const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch);
+    void applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result);
+    bool assignInPlace(Sentence* statement);
+    void freeExpression(Sentence* node);
+    void checkStep(Sentence* statement);
+    [[noreturn]] void throwArithmetic(Sentence* node, const char* message);
+
+    // Ownership of everything the parse builds.
+    Sentence* newNode(Sentence* parent);
+    Sentence* newStatement(Sentence* parent, Sentence* prev, Sentence* next, int line, const std::string& text);
+    ScriptValue* newValue();
+    void deleteNode(Sentence* node);
+    void deleteValue(ScriptValue* value);
+
+    std::deque<ScriptToken>* tokens = nullptr;
+    std::map<std::string, Sentence*> functions;
+    std::map<std::string, ScriptValue*> globals;
+    std::string lastError;
+    std::vector<ScriptValue> stack;
+
+    std::unordered_set<Sentence*> ownedNodes;
+    std::unordered_set<ScriptValue*> ownedValues;
+    // Identities (device, inode) of the files whose load is under way, to
+    // refuse an import cycle.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> filesLoading;
+
+    // Run state: index of slot 0 of the running function's frame, nesting of
+    // script calls, and the stop request with the step budget.
+    std::size_t frameBase = 0;
+    int callDepth = 0;
+    std::atomic<bool> stopRequested{false};
+    std::uint64_t stepBudget = 0;
+    std::uint64_t stepsLeft = 0;
+};

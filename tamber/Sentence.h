@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tamber/BuiltinFunction.h"
+#include "tamber/ScriptValue.h"
+#include "tamber/SentenceKind.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// One node of the syntax tree: a function, a statement or a piece of an
+// expression. Which fields a node uses depends on its SentenceKind. A node
+// never frees what its fields point to; the interpreter owns every node.
+class Sentence {
+public:
+    std::int32_t line = 0;
+    std::int32_t kind = FunctionNode;
+    std::string text;
+    Sentence* left = nullptr;
+    Sentence* right = nullptr;
+    Sentence* parent = nullptr;
+    Sentence* function = nullptr;
+    std::int32_t op = 0;
+    Sentence* expr = nullptr;
+    Sentence* body = nullptr;
+    Sentence* elseBody = nullptr;
+    std::int32_t localCount = 0;
+    std::map<std::string, ScriptValue*> locals;
+    std::vector<Sentence*> statements;
+    std::vector<Sentence*> args;
+    ScriptValue* value = nullptr;
+    // A builtin node's handler (kept beside `value`, since a function
+    // pointer cannot live in a value pointer).
+    BuiltinFunction handler = nullptr;
+
+    // Number of parameters of a function node, so that a call with more
+    // arguments than parameters can be refused.
+    std::int32_t paramCount = 0;
+
+    // Where a variable node, an assignment or a function's return variable
+    // finds its storage at run time. Resolved by name on first use and kept,
+    // since a function's locals no longer change once it has been parsed.
+    enum : std::uint8_t { Unbound = 0, BoundLocal = 1, BoundGlobal = 2 };
+    std::uint8_t binding = Unbound;
+    std::int32_t boundSlot = 0;
+    ScriptValue* boundGlobal = nullptr;
+
+    explicit Sentence(Sentence* parent = nullptr);
+    Sentence(Sentence* parent, Sentence* prev, Sentence* next, int line, const std::string& text);
+    Sentence(const Sentence&) = default;
+    Sentence& operator=(const Sentence&) = default;
+    ~Sentence() = default;
+};
