@@ -1,0 +1,265 @@
+#include "editor/MapFile.h"
+
+#include "editor/NumberConversion.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+void appendNumber(std::string& out, int value)
+{
+    if (value >= 0)
+        out += ' ';
+    out += std::to_string(value);
+    out += ' ';
+}
+
+void endLine(std::string& out) { out += "\r\n"; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Splits map text into fields the way the editor has always read it: a number
+// ends at a blank, a comma or the line end; a name takes the rest of its line
+// up to a comma.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+
+    // The next number field as text; nothing at the end of the text.
+    std::optional<std::string_view> number()
+    {
+        while (!atEnd() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+            ++pos_;
+        if (atEnd())
+            return std::nullopt;
+        const std::size_t start = pos_;
+        while (!atEnd() && !isBlank(text_[pos_]) && !isLineEnd(text_[pos_]) && text_[pos_] != ',')
+            ++pos_;
+        const std::string_view field = text_.substr(start, pos_ - start);
+        while (!atEnd() && isBlank(text_[pos_]))
+            ++pos_;
+        endField();
+        return field;
+    }
+
+    // The next name field; nothing at the end of the text.
+    std::optional<std::string_view> name()
+    {
+        while (!atEnd() && isBlank(text_[pos_]))
+            ++pos_;
+        if (atEnd())
+            return std::nullopt;
+        const std::size_t start = pos_;
+        while (!atEnd() && !isLineEnd(text_[pos_]) && text_[pos_] != ',')
+            ++pos_;
+        const std::string_view field = text_.substr(start, pos_ - start);
+        endField();
+        return field;
+    }
+
+private:
+    // Consumes one delimiter: a comma, or one line end (CRLF, LF or CR).
+    void endField()
+    {
+        if (atEnd())
+            return;
+        if (text_[pos_] == ',') {
+            ++pos_;
+        } else if (text_[pos_] == '\r') {
+            ++pos_;
+            if (!atEnd() && text_[pos_] == '\n')
+                ++pos_;
+        } else if (text_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Reads one number field into a 16-bit integer or a byte; on failure `what`
+// tells which field and why.
+class MapReader {
+public:
+    explicit MapReader(std::string_view text) : fields_(text) {}
+
+    bool atEnd() const { return fields_.atEnd(); }
+
+    bool int16(std::int16_t& out, const std::string& field, std::string& what)
+    {
+        std::optional<double> value;
+        if (!numberField(value, field, what))
+            return false;
+        const auto result = value ? RoundToInt16(*value) : std::nullopt;
+        if (!result) {
+            what = field + " \"" + last_ + "\" is not a number from -32768 to 32767";
+            return false;
+        }
+        out = *result;
+        return true;
+    }
+
+    bool byte(std::uint8_t& out, const std::string& field, std::string& what)
+    {
+        std::optional<double> value;
+        if (!numberField(value, field, what))
+            return false;
+        const auto result = value ? RoundToByte(*value) : std::nullopt;
+        if (!result) {
+            what = field + " \"" + last_ + "\" is not a number from 0 to 255";
+            return false;
+        }
+        out = *result;
+        return true;
+    }
+
+    std::optional<std::string_view> name() { return fields_.name(); }
+
+    // Set by the caller to the context of the next end-of-text message.
+    std::string endMessage;
+
+private:
+    bool numberField(std::optional<double>& value, const std::string&, std::string& what)
+    {
+        const auto text = fields_.number();
+        if (!text) {
+            what = endMessage;
+            return false;
+        }
+        last_ = std::string(*text);
+        value = StrictNumber(*text);
+        return true;
+    }
+
+    FieldReader fields_;
+    std::string last_;
+};
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+} // namespace
+
+std::string MapFileText(const MapInfo& map, const PictureNames& names)
+{
+    std::string out;
+    appendNumber(out, 0);
+    endLine(out);
+    appendNumber(out, map.mapWidth);
+    appendNumber(out, map.mapHeight);
+    endLine(out);
+    appendNumber(out, map.bgRed);
+    appendNumber(out, map.bgGreen);
+    appendNumber(out, map.bgBlue);
+    endLine(out);
+    appendNumber(out, map.tileCount);
+    endLine(out);
+    for (int i = 0; i < map.tileCount && i < MapInfo::SlotCount; ++i) {
+        const MapTile& tile = map.tiles[i];
+        const bool known = tile.tileIndex >= 0 && std::size_t(tile.tileIndex) < names.size();
+        out += known ? names[tile.tileIndex] : tile.imageName;
+        endLine(out);
+        for (int value : {int(tile.layer), int(tile.objectType), int(tile.x), int(tile.y),
+                          int(tile.srcX), int(tile.srcY), int(tile.width), int(tile.height)})
+            appendNumber(out, value);
+        endLine(out);
+    }
+    out += MapFileClosingLine;
+    endLine(out);
+    return out;
+}
+
+bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::string& path,
+                 std::string& message)
+{
+    const std::string text = MapFileText(map, names);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        return false;
+    }
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map, std::string& what)
+{
+    // The scratch copy keeps the slots past the file's records as they were.
+    auto scratch = std::make_unique<MapInfo>(map);
+    MapReader in(text);
+
+    in.endMessage = "the file ends inside its header";
+    std::int16_t reserved = 0;
+    if (!in.int16(reserved, "the first number", what) || !in.int16(scratch->mapWidth, "the map width", what)
+        || !in.int16(scratch->mapHeight, "the map height", what) || !in.int16(scratch->bgRed, "the red value", what)
+        || !in.int16(scratch->bgGreen, "the green value", what) || !in.int16(scratch->bgBlue, "the blue value", what)
+        || !in.int16(scratch->tileCount, "the tile count", what))
+        return false;
+    if (scratch->tileCount < 0 || scratch->tileCount > MapInfo::SlotCount) {
+        what = "the tile count " + std::to_string(scratch->tileCount) + " is outside 0 to "
+            + std::to_string(MapInfo::SlotCount);
+        return false;
+    }
+
+    const std::string count = std::to_string(scratch->tileCount);
+    for (int i = 0; i < scratch->tileCount; ++i) {
+        const std::string record = "record " + std::to_string(i + 1);
+        in.endMessage = "the file ends before " + record + " of " + count + " is complete";
+        const auto name = in.name();
+        if (!name) {
+            what = in.endMessage;
+            return false;
+        }
+        MapTile& tile = scratch->tiles[i];
+        if (!in.byte(tile.layer, record + ": the layer", what)
+            || !in.byte(tile.objectType, record + ": the object type", what)
+            || !in.int16(tile.x, record + ": x", what) || !in.int16(tile.y, record + ": y", what)
+            || !in.int16(tile.srcX, record + ": the source x", what)
+            || !in.int16(tile.srcY, record + ": the source y", what)
+            || !in.int16(tile.width, record + ": the width", what)
+            || !in.int16(tile.height, record + ": the height", what))
+            return false;
+        tile.imageName = std::string(*name);
+        tile.tileIndex = -1;
+        for (std::size_t k = 0; k < names.size() && k <= 32767; ++k) {
+            if (names[k] == tile.imageName) {
+                tile.tileIndex = static_cast<std::int16_t>(k);
+                break;
+            }
+        }
+    }
+    map = *scratch;
+    return true;
+}
+
+bool OpenMapFile(MapInfo& map, const PictureNames& names, const std::string& path,
+                 std::string& message)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        message = "Cannot open the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        message = "Cannot read the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        return false;
+    }
+    std::string what;
+    if (!ReadMapText(std::string_view(bytes.constData(), std::size_t(bytes.size())), names, map, what)) {
+        message = "The map file " + quoted(path) + " cannot be read: " + what + ".";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "editor/frmMap.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The editor's start-up and its picture catalogue: the pictures of one folder,
+// listed once and fixed for the run.
+class ModEditor {
+public:
+    ModEditor();
+    ~ModEditor();
+
+    // Loads and shows the window, then fills the catalogue from the folder.
+    // False, with the reason in `error`, when the folder is missing, holds no
+    // file, or holds a file that is not a readable picture.
+    bool Main(const QString& pictureFolder, QString& error);
+
+    frmMap& window() { return *form; }
+    const QStringList& imageFiles() const { return files; }
+
+    // The picture folder beside the program: image/object below its folder.
+    static QString ProgramPictureFolder();
+
+private:
+    std::unique_ptr<frmMap> form;
+    QStringList files;
+};

@@ -1,0 +1,485 @@
+// Drives the real editor window on the offscreen platform: start-up, placing,
+// moving and deleting tiles with the mouse on the map view, the status label,
+// the map size, and New, Save and Open through the menu's own handlers.
+#include "editor/MapView.h"
+#include "editor/MessageBox.h"
+#include "editor/ModEditor.h"
+#include "editor/frmMap.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 255, 0);
+const QColor Blue(0, 0, 255);
+
+void writePicture(const QString& path, int width, int height, const QColor& colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QVERIFY(picture.save(path, "BMP"));
+}
+
+} // namespace
+
+class FrmMapTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString folder;
+    QStringList messages;
+    std::unique_ptr<ModEditor> editor;
+    frmMap* form = nullptr;
+
+    QColor pixel(int x, int y) const { return QColor(form->pic->image().pixel(x, y)); }
+    QString mapPath(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    void choose(std::array<QRadioButton*, 3>& buttons, int index) { QTest::mouseClick(buttons[index], Qt::LeftButton); }
+
+    void click(Qt::MouseButton button, QPoint at)
+    {
+        QTest::mousePress(form->pic, button, {}, at);
+        QTest::mouseRelease(form->pic, button, {}, at);
+    }
+
+    // Places the 33 by 20 picture (entry 1) centred on view (100, 100).
+    void placeExampleTile()
+    {
+        form->tileList->setCurrentIndex(1);
+        choose(form->operation, 1);
+        QTest::mouseMove(form->pic, QPoint(100, 100));
+        click(Qt::LeftButton, QPoint(100, 100));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        folder = dir.filePath("image/object");
+        QVERIFY(QDir().mkpath(folder + "/sub"));
+        writePicture(folder + "/a_wide.bmp", 64, 32, Red);
+        writePicture(folder + "/b_tall.bmp", 33, 20, Green);
+        writePicture(folder + "/c_small.bmp", 8, 8, Blue);
+        writePicture(folder + "/sub/d_hidden.bmp", 8, 8, Blue);
+        MessageBox::SetHook([this](const QString& text) { messages << text; });
+    }
+
+    void init()
+    {
+        messages.clear();
+        editor = std::make_unique<ModEditor>();
+        QString error;
+        QVERIFY2(editor->Main(folder, error), qPrintable(error));
+        form = &editor->window();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void cleanup()
+    {
+        // Qt drops a move to where the pointer already is; park it where no
+        // test moves, so that every test's first move arrives.
+        QTest::mouseMove(form->pic, QPoint(799, 599));
+        editor.reset();
+        form = nullptr;
+    }
+
+    void startUpState()
+    {
+        QCOMPARE(form->windowTitle(), QString("Gridsmith"));
+        QCOMPARE(form->tileList->count(), 3);
+        QCOMPARE(form->tileList->itemText(0), QString("a_wide.bmp"));
+        QCOMPARE(form->tileList->itemText(1), QString("b_tall.bmp"));
+        QCOMPARE(form->tileList->itemText(2), QString("c_small.bmp"));
+        QCOMPARE(form->tileList->currentIndex(), 0);
+        QCOMPARE(form->imgShow->pixmap().size(), QSize(64, 32));
+        QCOMPARE(form->txtPosX->text(), QString("0"));
+        QCOMPARE(form->txtPosY->text(), QString("0"));
+        QCOMPARE(form->txtW->text(), QString("64"));
+        QCOMPARE(form->txtH->text(), QString("32"));
+        QCOMPARE(form->objectList->count(), 3);
+        QCOMPARE(form->objectList->currentText(), QString::fromUtf8("装饰"));
+        QCOMPARE(form->txtMW->text(), QString("1600"));
+        QCOMPARE(form->txtMH->text(), QString("800"));
+        QCOMPARE(form->map().mapWidth, 1600);
+        QCOMPARE(form->map().mapHeight, 800);
+        QCOMPARE(form->map().tileCount, 0);
+        QCOMPARE(form->hs->maximum(), 800);
+        QCOMPARE(form->vs->maximum(), 200);
+        QCOMPARE(form->currentLayer, 0);
+        QVERIFY(form->layerSwitch[0]->isChecked());
+        QCOMPARE(form->currentOperation, 0);
+        QVERIFY(form->operation[0]->isChecked());
+        for (QCheckBox* box : form->layerShow)
+            QVERIFY(box->isChecked());
+        QCOMPARE(form->selectedTile, -1);
+        QCOMPARE(form->lbInfo->text(), QString("Position Information "));
+        QCOMPARE(pixel(400, 300), Black);
+    }
+
+    void controlsAreNamedPlacedAndCaptioned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        const struct {
+            const char *name, *parent;
+            QRect geometry;
+            const char* caption;
+        } rows[] = {
+            {"pic", "form", {0, 0, 800, 600}, ""},
+            {"vs", "form", {800, 0, 17, 600}, ""},
+            {"hs", "form", {0, 600, 817, 17}, ""},
+            {"info", "form", {8, 616, 809, 33}, ""},
+            {"Frame5", "form", {824, 0, 161, 57}, "规格"},
+            {"txtMW", "Frame5", {8, 24, 45, 18}, "1600"},
+            {"txtMH", "Frame5", {56, 24, 45, 18}, "800"},
+            {"cmdSetMapSize", "Frame5", {112, 24, 41, 25}, "Apply"},
+            {"Frame1", "form", {824, 64, 161, 65}, "当前描绘层次"},
+            {"layerSwitch0", "Frame1", {8, 24, 49, 25}, "背景"},
+            {"layerSwitch1", "Frame1", {56, 24, 49, 25}, "物体"},
+            {"layerSwitch2", "Frame1", {104, 24, 49, 25}, "特效"},
+            {"Frame2", "form", {824, 136, 161, 65}, "显示层次"},
+            {"layerShow0", "Frame2", {8, 24, 49, 25}, "背景"},
+            {"layerShow1", "Frame2", {56, 24, 49, 25}, "物体"},
+            {"layerShow2", "Frame2", {104, 24, 49, 25}, "特效"},
+            {"Frame7", "form", {824, 208, 161, 57}, "对象类型"},
+            {"objectList", "Frame7", {8, 24, 145, 20}, ""},
+            {"frame3", "form", {824, 272, 161, 97}, "选择素材"},
+            {"tileList", "frame3", {8, 24, 145, 20}, ""},
+            {"imgShow", "frame3", {8, 48, 145, 41}, ""},
+            {"Frame8", "form", {824, 376, 161, 65}, "当前操作"},
+            {"operation0", "Frame8", {8, 24, 49, 25}, "移动"},
+            {"operation1", "Frame8", {56, 24, 49, 25}, "绘制"},
+            {"operation2", "Frame8", {104, 24, 49, 25}, "删除"},
+            {"选择素材", "form", {824, 448, 161, 81}, "贴图位置和大小"},
+            {"cmdAll", "选择素材", {8, 24, 49, 25}, "全部"},
+            {"txtPosX", "选择素材", {64, 24, 41, 18}, "0"},
+            {"txtPosY", "选择素材", {112, 24, 41, 18}, "0"},
+            {"txtW", "选择素材", {64, 48, 41, 18}, "64"},
+            {"txtH", "选择素材", {112, 48, 41, 18}, "32"},
+            {"Frame4", "form", {824, 536, 161, 49}, "使用对齐"},
+            {"chkAlign", "Frame4", {8, 16, 89, 25}, "打开"},
+            {"txtAlignValue", "Frame4", {72, 24, 57, 18}, "32"},
+            {"Frame6", "form", {824, 592, 161, 57}, "背景颜色"},
+            {"txtR", "Frame6", {8, 24, 41, 18}, "0"},
+            {"txtG", "Frame6", {56, 24, 41, 18}, "0"},
+            {"txtB", "Frame6", {104, 24, 41, 18}, "0"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.name) << QString::fromUtf8(row.parent) << row.geometry
+                                    << QString::fromUtf8(row.caption);
+    }
+
+    void controlsAreNamedPlacedAndCaptioned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        auto* control = form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), geometry);
+        QString shown;
+        if (auto* box = qobject_cast<QGroupBox*>(control))
+            shown = box->title();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            shown = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            shown = edit->text();
+        QCOMPARE(shown, caption);
+    }
+
+    void menuAndObjectTypes()
+    {
+        QCOMPARE(form->mnuMap->title(), QString::fromUtf8("地图"));
+        const auto actions = form->mnuMap->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->objectName(), QString("mnuNew"));
+        QCOMPARE(actions[0]->text(), QString::fromUtf8("新建"));
+        QCOMPARE(actions[1]->text(), QString::fromUtf8("保存"));
+        QCOMPARE(actions[2]->text(), QString::fromUtf8("打开"));
+        QCOMPARE(form->objectList->itemText(1), QString::fromUtf8("障碍物"));
+        QCOMPARE(form->objectList->itemText(2), QString::fromUtf8("自由落体"));
+    }
+
+    void placeMoveAndDeleteWithTheMouse()
+    {
+        placeExampleTile();
+        QCOMPARE(form->map().tileCount, 1);
+        const MapTile& tile = form->map().tiles[0];
+        QCOMPARE(tile.x, 84); // R(83.5) rounds to even
+        QCOMPARE(tile.y, 90);
+        QCOMPARE(tile.width, 33);
+        QCOMPARE(tile.height, 20);
+        QCOMPARE(tile.tileIndex, 1);
+        QCOMPARE(tile.layer, 0);
+        QCOMPARE(tile.objectType, 0);
+        QCOMPARE(pixel(84, 90), Green);
+        QCOMPARE(pixel(116, 109), Green);
+        QCOMPARE(pixel(83, 90), Black);
+        QCOMPARE(pixel(117, 109), Black);
+
+        choose(form->operation, 0);
+        QTest::mousePress(form->pic, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(form->selectedTile, 0);
+        QTest::mouseMove(form->pic, QPoint(200, 150));
+        QTest::mouseRelease(form->pic, Qt::LeftButton, {}, QPoint(200, 150));
+        QCOMPARE(form->selectedTile, -1);
+        QCOMPARE(form->map().tiles[0].x, 184); // R(183.5)
+        QCOMPARE(form->map().tiles[0].y, 140);
+        QCOMPARE(pixel(184, 140), Green);
+        QCOMPARE(pixel(100, 100), Black);
+
+        choose(form->operation, 2);
+        click(Qt::LeftButton, QPoint(10, 10)); // nothing there
+        QCOMPARE(form->map().tileCount, 1);
+        click(Qt::LeftButton, QPoint(190, 145));
+        QCOMPARE(form->map().tileCount, 0);
+        QCOMPARE(pixel(184, 140), Black);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void rightButtonPicksAndOnlyTheLeftOneDrops()
+    {
+        placeExampleTile();
+        choose(form->operation, 0);
+        click(Qt::RightButton, QPoint(100, 100));
+        QCOMPARE(form->selectedTile, 0);
+        QTest::mouseMove(form->pic, QPoint(300, 300));
+        QCOMPARE(form->map().tiles[0].x, 284);
+        click(Qt::LeftButton, QPoint(300, 300));
+        QCOMPARE(form->selectedTile, -1);
+        QTest::mouseMove(form->pic, QPoint(400, 400));
+        QCOMPARE(form->map().tiles[0].x, 284);
+    }
+
+    void statusLabelShowsViewAndMapPositions()
+    {
+        form->hs->setValue(100);
+        QCOMPARE(form->scrollX, 100);
+        QTest::mouseMove(form->pic, QPoint(10, 20));
+        QCOMPARE(form->lbInfo->text(), QString("MouseX: 10 MouseY: 20 MapX: 110 MapY: 20"));
+    }
+
+    void hiddenLayersAreNotDrawnButStillPicked()
+    {
+        placeExampleTile();
+        form->layerShow[0]->setChecked(false);
+        QCOMPARE(pixel(90, 95), Black);
+        choose(form->operation, 2);
+        click(Qt::LeftButton, QPoint(90, 95));
+        QCOMPARE(form->map().tileCount, 0);
+    }
+
+    void drawModeWithABadSizeSkipsThePreview()
+    {
+        choose(form->operation, 1);
+        form->txtW->setText("abc");
+        QTest::mouseMove(form->pic, QPoint(150, 150));
+        QCOMPARE(pixel(150, 150), Black);
+        QCOMPARE(form->lbInfo->text(), QString("MouseX: 150 MouseY: 150 MapX: 150 MapY: 150"));
+        form->txtW->setText("64");
+        QTest::mouseMove(form->pic, QPoint(151, 151));
+        QCOMPARE(pixel(151, 151), Red);
+    }
+
+    void tilesOutsideTheRangeAreRefused()
+    {
+        choose(form->operation, 1);
+        form->txtPosX->setText("40000");
+        click(Qt::LeftButton, QPoint(100, 100));
+        QCOMPARE(form->map().tileCount, 0);
+        QCOMPARE(messages.size(), 1);
+    }
+
+    void noChosenPictureDoesNothing()
+    {
+        choose(form->operation, 1);
+        form->tileList->setCurrentIndex(-1);
+        form->txtW->setText("5");
+        form->cmdAll->click();
+        QCOMPARE(form->txtW->text(), QString("5"));
+        click(Qt::LeftButton, QPoint(100, 100));
+        QCOMPARE(form->map().tileCount, 0);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void theThousandAndFirstTileShowsTheMessage()
+    {
+        MapTile filler;
+        while (form->map().tileCount < 1000)
+            form->map().AddTile(filler);
+        choose(form->operation, 1);
+        click(Qt::LeftButton, QPoint(100, 100));
+        QCOMPARE(form->map().tileCount, 1000);
+        QCOMPARE(messages, QStringList{"tile count too many!"});
+    }
+
+    void setMapSizeSetsTheScrollMaxima()
+    {
+        form->txtMW->setText("2000");
+        form->txtMH->setText("1000");
+        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+        QCOMPARE(form->map().mapWidth, 2000);
+        QCOMPARE(form->hs->maximum(), 1200);
+        QCOMPARE(form->vs->maximum(), 400);
+        QCOMPARE(form->hs->pageStep(), 800);
+        QCOMPARE(form->vs->pageStep(), 600);
+
+        form->hs->setValue(1200);
+        for (const char* bad : {"abc", "40000", "12px", ""}) {
+            form->txtMW->setText(bad);
+            QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+            QCOMPARE(form->map().mapWidth, 2000);
+            QCOMPARE(form->hs->maximum(), 1200);
+        }
+        QCOMPARE(messages.size(), 4);
+
+        form->txtMW->setText("500"); // smaller than the view: no scrolling
+        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+        QCOMPARE(form->hs->maximum(), 0);
+        QCOMPARE(form->scrollX, 0);
+    }
+
+    void colourBoxesRedrawTheBackground()
+    {
+        form->txtR->setText("255");
+        QCOMPARE(form->map().bgRed, 255);
+        QCOMPARE(pixel(400, 300), Red);
+        form->txtR->setText("99999"); // out of range: the colour stays
+        QCOMPARE(form->map().bgRed, 255);
+        form->txtR->setText("12px");
+        QCOMPARE(form->map().bgRed, 12);
+    }
+
+    void newClearsTheTableAndRedrawsAtOnce()
+    {
+        placeExampleTile();
+        choose(form->operation, 0);
+        QTest::mousePress(form->pic, Qt::RightButton, {}, QPoint(100, 100));
+        QCOMPARE(form->selectedTile, 0);
+        form->mnuNew->trigger();
+        QCOMPARE(form->map().tileCount, 0);
+        QCOMPARE(form->selectedTile, -1);
+        QCOMPARE(pixel(100, 100), Black);
+    }
+
+    void saveAndOpenThroughTheMenu()
+    {
+        const QString path = mapPath("saved.map");
+        form->SetPathDialog([path] { return std::optional<QString>(path); });
+        form->txtB->setText("40");
+        placeExampleTile();
+        form->mnuSave->trigger();
+        QVERIFY(messages.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(" 0 \r\n 1600  800 \r\n 0  0  40 \r\n 1 \r\nb_tall.bmp\r\n"
+                                            " 0  0  84  90  0  0  33  20 \r\nGridsmith for Brenmoor 1.0\r\n"));
+
+        form->mnuNew->trigger();
+        form->txtB->setText("0");
+        QCOMPARE(pixel(100, 100), Black);
+        form->mnuOpen->trigger();
+        QCOMPARE(form->map().tileCount, 1);
+        QCOMPARE(form->map().tiles[0].x, 84);
+        QCOMPARE(form->txtB->text(), QString("40"));
+        QCOMPARE(pixel(100, 100), Green);
+        QCOMPARE(pixel(10, 10), QColor(0, 0, 40));
+
+        // Cancelling the dialog changes nothing.
+        form->SetPathDialog([] { return std::nullopt; });
+        form->mnuNew->trigger();
+        form->mnuOpen->trigger();
+        QCOMPARE(form->map().tileCount, 0);
+    }
+
+    void aBadFileLeavesTheMapAsItWas()
+    {
+        placeExampleTile();
+        const QString path = mapPath("bad.map");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" 0 \r\n 100  100 \r\n 0  0  0 \r\n 2 \r\nb_tall.bmp\r\n 0  0  1  2  0  0  8  8 \r\n");
+        file.close();
+        form->SetPathDialog([path] { return std::optional<QString>(path); });
+        form->mnuOpen->trigger();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(path));
+        QVERIFY(messages[0].contains("ends before record 2 of 2"));
+        QCOMPARE(form->map().tileCount, 1);
+        QCOMPARE(form->map().mapWidth, 1600);
+        QCOMPARE(form->txtMW->text(), QString("1600"));
+    }
+
+    void unknownPicturesAreOutlinedAndSavedUnchanged()
+    {
+        const QByteArray text(" 0 \r\n 1600  800 \r\n 0  0  0 \r\n 1 \r\nmissing.bmp\r\n"
+                              " 1  1  10  20  0  0  30  30 \r\nGridsmith for Brenmoor 1.0\r\n");
+        const QString in = mapPath("unknown.map");
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        form->OpenMapFile(in);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->map().tiles[0].tileIndex, -1);
+        QVERIFY(pixel(10, 20) != Black); // the outline
+        QCOMPARE(pixel(25, 35), Black);
+
+        const QString out = mapPath("unknown-out.map");
+        form->SaveMapFile(out);
+        QFile saved(out);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), text);
+    }
+
+    void aFailedSaveNamesTheFile()
+    {
+        const QString path = mapPath("no-folder/x.map");
+        form->SaveMapFile(path);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(path));
+    }
+
+    void startUpFailsOnAFolderWithoutPictures()
+    {
+        QTemporaryDir empty;
+        ModEditor other;
+        QString error;
+        QVERIFY(!other.Main(empty.path(), error));
+        QVERIFY(error.contains(empty.path()));
+
+        QFile notPicture(empty.filePath("notes.txt"));
+        QVERIFY(notPicture.open(QIODevice::WriteOnly));
+        notPicture.write("not a picture");
+        notPicture.close();
+        ModEditor third;
+        QVERIFY(!third.Main(empty.path(), error));
+        QVERIFY(error.contains("notes.txt"));
+    }
+};
+
+QTEST_MAIN(FrmMapTest)
+#include "FrmMapTest.moc"

@@ -1,0 +1,261 @@
+#include "editor/FolderListing.h"
+#include "editor/MapFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+const char* const EmptyMap = " 0 \r\n 1600  800 \r\n 0  0  0 \r\n 0 \r\nGridsmith for Brenmoor 1.0\r\n";
+
+MapTile tile(std::int16_t index, int layer, int type, int x, int y, int srcX, int srcY, int w, int h)
+{
+    MapTile t;
+    t.tileIndex = index;
+    t.layer = static_cast<std::uint8_t>(layer);
+    t.objectType = static_cast<std::uint8_t>(type);
+    t.x = static_cast<std::int16_t>(x);
+    t.y = static_cast<std::int16_t>(y);
+    t.srcX = static_cast<std::int16_t>(srcX);
+    t.srcY = static_cast<std::int16_t>(srcY);
+    t.width = static_cast<std::int16_t>(w);
+    t.height = static_cast<std::int16_t>(h);
+    return t;
+}
+
+std::unique_ptr<MapInfo> emptyMap()
+{
+    auto map = std::make_unique<MapInfo>();
+    map->mapWidth = 1600;
+    map->mapHeight = 800;
+    return map;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const PictureNames Names = {"ground.bmp", "crate.bmp", "bush.bmp"};
+
+class MapFileOnDisk : public ::testing::Test {
+protected:
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(MapFileText, EmptyMapIsFiveLinesExactly)
+{
+    EXPECT_EQ(MapFileText(*emptyMap(), Names), EmptyMap);
+}
+
+TEST(MapFileText, NegativeNumbersFollowTheSpaceBeforeThem)
+{
+    auto map = emptyMap();
+    map->bgRed = -1;
+    map->bgGreen = 255;
+    map->AddTile(tile(1, 1, 0, -5, 10, 0, 0, 64, 32));
+    const std::string expected = " 0 \r\n 1600  800 \r\n-1  255  0 \r\n 1 \r\n"
+                                 "crate.bmp\r\n 1  0 -5  10  0  0  64  32 \r\n"
+                                 "Gridsmith for Brenmoor 1.0\r\n";
+    EXPECT_EQ(MapFileText(*map, Names), expected);
+}
+
+TEST(MapFileText, WritesTheTableOrderLeftByADelete)
+{
+    auto map = emptyMap();
+    for (std::int16_t i = 0; i < 3; ++i)
+        map->AddTile(tile(i, 0, 0, i, 0, 0, 0, 1, 1));
+    map->DeleteTile(0);
+    const std::string text = MapFileText(*map, Names);
+    EXPECT_LT(text.find("bush.bmp"), text.find("crate.bmp"));
+    EXPECT_EQ(text.find("ground.bmp"), std::string::npos);
+}
+
+TEST_F(MapFileOnDisk, SaveWritesTheTextAndOpenReadsItBack)
+{
+    auto map = emptyMap();
+    map->bgRed = 30;
+    map->bgBlue = 200;
+    map->AddTile(tile(2, 0, 1, 120, 528, 0, 0, 64, 32));
+    map->AddTile(tile(0, 2, 2, -7, -32768, 3, 4, 32767, 0));
+    std::string message;
+    ASSERT_TRUE(SaveMapFile(*map, Names, path("a.map"), message)) << message;
+    EXPECT_EQ(readFile(path("a.map")), MapFileText(*map, Names));
+
+    auto opened = std::make_unique<MapInfo>();
+    ASSERT_TRUE(OpenMapFile(*opened, Names, path("a.map"), message)) << message;
+    EXPECT_EQ(opened->mapWidth, 1600);
+    EXPECT_EQ(opened->mapHeight, 800);
+    EXPECT_EQ(opened->bgRed, 30);
+    EXPECT_EQ(opened->bgBlue, 200);
+    ASSERT_EQ(opened->tileCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        MapTile expected = map->tiles[i];
+        expected.imageName = Names[std::size_t(expected.tileIndex)];
+        EXPECT_EQ(opened->tiles[i], expected) << i;
+    }
+}
+
+TEST_F(MapFileOnDisk, SaveIntoAMissingFolderFailsAndNamesTheFile)
+{
+    std::string message;
+    const std::string target = path("missing/a.map");
+    EXPECT_FALSE(SaveMapFile(*emptyMap(), Names, target, message));
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+}
+
+TEST(ReadMapText, AcceptsExtraBlanksTabsAndBareLineEnds)
+{
+    const std::string text = "0\n   1600      800\n\t1 2   3\n1\n"
+                             "  crate.bmp\n1\t0   -5    10 0 0 64 32\n";
+    auto map = std::make_unique<MapInfo>();
+    std::string what;
+    ASSERT_TRUE(ReadMapText(text, Names, *map, what)) << what;
+    EXPECT_EQ(map->mapWidth, 1600);
+    EXPECT_EQ(map->bgBlue, 3);
+    EXPECT_EQ(map->tiles[0], [] {
+        MapTile t = tile(1, 1, 0, -5, 10, 0, 0, 64, 32);
+        t.imageName = "crate.bmp";
+        return t;
+    }());
+}
+
+TEST(ReadMapText, NamesLoseTheirCarriageReturns)
+{
+    const std::string text = " 0 \n 100  100 \n 0  0  0 \n 2 \n"
+                             "crate.bmp\r\n 0  0  1  2  0  0  8  8 \n"
+                             "bush.bmp\r\r\n 0  0  3  4  0  0  8  8 \n";
+    auto map = std::make_unique<MapInfo>();
+    std::string what;
+    ASSERT_TRUE(ReadMapText(text, Names, *map, what)) << what;
+    EXPECT_EQ(map->tiles[0].imageName, "crate.bmp");
+    EXPECT_EQ(map->tiles[0].tileIndex, 1);
+    EXPECT_EQ(map->tiles[1].imageName, "bush.bmp");
+    EXPECT_EQ(map->tiles[1].tileIndex, 2);
+    EXPECT_EQ(map->tiles[1].x, 3);
+}
+
+TEST(ReadMapText, UnknownNamesAreKeptAndWrittenBackUnchanged)
+{
+    const std::string text = " 0 \r\n 100  100 \r\n 0  0  0 \r\n 2 \r\n"
+                             "Ghost.BMP\r\n 0  0  1  2  0  0  8  8 \r\n"
+                             "Crate.bmp\r\n 1  1  3  4  0  0  8  8 \r\n"
+                             "Gridsmith for Brenmoor 1.0\r\n";
+    auto map = std::make_unique<MapInfo>();
+    map->tiles[0].tileIndex = 2; // what the slot held before must not leak in
+    std::string what;
+    ASSERT_TRUE(ReadMapText(text, Names, *map, what)) << what;
+    EXPECT_EQ(map->tiles[0].tileIndex, -1);
+    EXPECT_EQ(map->tiles[1].tileIndex, -1); // names compare with case
+    EXPECT_EQ(MapFileText(*map, Names), text);
+}
+
+TEST(ReadMapText, FillsAllOneThousandAndOneSlots)
+{
+    std::string text = " 0 \r\n 100  100 \r\n 0  0  0 \r\n 1001 \r\n";
+    for (int i = 0; i < 1001; ++i)
+        text += "crate.bmp\r\n 0  0  " + std::to_string(i) + "  0  0  0  8  8 \r\n";
+    auto map = std::make_unique<MapInfo>();
+    std::string what;
+    ASSERT_TRUE(ReadMapText(text, Names, *map, what)) << what;
+    EXPECT_EQ(map->tileCount, 1001);
+    EXPECT_EQ(map->tiles[1000].x, 1000);
+    EXPECT_FALSE(map->AddTile(MapTile{}));
+}
+
+TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
+{
+    const std::string header = " 0 \r\n 100  100 \r\n 0  0  0 \r\n";
+    const std::string record = "crate.bmp\r\n 0  0  1  2  0  0  8  8 \r\n";
+    struct Case {
+        std::string text;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"", "ends inside its header"},
+        {" 0 \r\n 100 ", "ends inside its header"},
+        {" 0 \r\n wide  100 \r\n", "the map width \"wide\""},
+        {" 0 \r\n 100  100 \r\n 0  0  99999 \r\n 0 \r\n", "the blue value \"99999\" is not a number from -32768 to 32767"},
+        {header + "-1 \r\n", "the tile count -1 is outside 0 to 1001"},
+        {header + " 1002 \r\n" + record, "the tile count 1002 is outside 0 to 1001"},
+        {header + " 2 \r\n" + record, "ends before record 2 of 2"},
+        {header + " 2 \r\n" + record + "Gridsmith for Brenmoor 1.0\r\n", "ends before record 2 of 2"},
+        {header + " 1 \r\ncrate.bmp\r\n 0  0  1 ", "ends before record 1 of 1"},
+        {header + " 1 \r\ncrate.bmp\r\n 256  0  1  2  0  0  8  8 \r\n", "record 1: the layer \"256\" is not a number from 0 to 255"},
+        {header + " 1 \r\ncrate.bmp\r\n 0 -1  1  2  0  0  8  8 \r\n", "record 1: the object type \"-1\""},
+        {header + " 1 \r\ncrate.bmp\r\n 0  0  abc  2  0  0  8  8 \r\n", "record 1: x \"abc\""},
+        {header + " 1 \r\ncrate.bmp\r\n 0  0  1  2  0  0  40000  8 \r\n", "record 1: the width \"40000\""},
+    };
+    auto map = emptyMap();
+    map->bgGreen = 77;
+    map->AddTile(tile(0, 1, 1, 5, 6, 0, 0, 10, 10));
+    map->tiles[0].imageName = "ground.bmp";
+    const std::string before = MapFileText(*map, Names);
+    const MapTile slot1 = map->tiles[1];
+    for (const Case& c : cases) {
+        const std::string file = path("bad.map");
+        writeFile(file, c.text);
+        std::string message;
+        EXPECT_FALSE(OpenMapFile(*map, Names, file, message)) << c.what;
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.what), std::string::npos) << message;
+        EXPECT_EQ(MapFileText(*map, Names), before) << c.what;
+        EXPECT_EQ(map->tiles[1], slot1) << c.what;
+    }
+
+    std::string message;
+    EXPECT_FALSE(OpenMapFile(*map, Names, path("no-such.map"), message));
+    EXPECT_NE(message.find(path("no-such.map")), std::string::npos) << message;
+    EXPECT_EQ(MapFileText(*map, Names), before);
+}
+
+// The shared golden map is the link to the game's loader: the editor must read
+// it, find every picture it names in the game's picture folder, and write it
+// back byte for byte.
+TEST(GoldenMap, ReadsAndWritesBackByteForByte)
+{
+    if (!QFileInfo::exists(BRENMOOR_GOLDEN_MAP))
+        GTEST_SKIP() << "no golden map yet";
+    PictureNames names;
+    for (const QString& file : ListFolderFiles(BRENMOOR_OBJECT_PICTURES).split('|', Qt::SkipEmptyParts))
+        names.push_back(QFileInfo(file).fileName().toStdString());
+
+    auto map = std::make_unique<MapInfo>();
+    std::string message;
+    ASSERT_TRUE(OpenMapFile(*map, names, BRENMOOR_GOLDEN_MAP, message)) << message;
+    ASSERT_GT(map->tileCount, 0);
+    for (int i = 0; i < map->tileCount; ++i)
+        EXPECT_GE(map->tiles[i].tileIndex, 0) << map->tiles[i].imageName << " is not in the picture folder";
+    EXPECT_EQ(MapFileText(*map, names), readFile(BRENMOOR_GOLDEN_MAP));
+}
+
+TEST(FolderListing, ListsFilesDirectlyInTheFolderInNameOrder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("sub");
+    for (const char* name : {"b.bmp", "a.bmp", "sub/c.bmp"})
+        writeFile(dir.filePath(name).toStdString(), "x");
+    const QString base = QDir(dir.path()).absolutePath();
+    EXPECT_EQ(ListFolderFiles(dir.path()), base + "/a.bmp|" + base + "/b.bmp|");
+    EXPECT_EQ(ListFolderFiles(dir.filePath("sub/none")), QString());
+}
