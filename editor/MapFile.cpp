@@ -86,8 +86,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Reads one number field into a 16-bit integer or a byte; on failure `what`
-// tells which field and why.
+// Reads number fields into 16-bit integers or bytes; on failure `what` tells
+// which field and why.
 class MapReader {
 public:
     explicit MapReader(std::string_view text) : fields_(text) {}
@@ -97,7 +97,7 @@ public:
     bool int16(std::int16_t& out, const std::string& field, std::string& what)
     {
         std::optional<double> value;
-        if (!numberField(value, field, what))
+        if (!numberField(value, what))
             return false;
         const auto result = value ? RoundToInt16(*value) : std::nullopt;
         if (!result) {
@@ -111,7 +111,7 @@ public:
     bool byte(std::uint8_t& out, const std::string& field, std::string& what)
     {
         std::optional<double> value;
-        if (!numberField(value, field, what))
+        if (!numberField(value, what))
             return false;
         const auto result = value ? RoundToByte(*value) : std::nullopt;
         if (!result) {
@@ -128,7 +128,7 @@ public:
     std::string endMessage;
 
 private:
-    bool numberField(std::optional<double>& value, const std::string&, std::string& what)
+    bool numberField(std::optional<double>& value, std::string& what)
     {
         const auto text = fields_.number();
         if (!text) {
