@@ -23,6 +23,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -125,7 +126,7 @@ private:
     void connectHandlers();
     PictureNames pictureNames() const;
     const QImage* chosenPicture() const;
-    void drawTile(class QPainter& painter, const MapTile& tile) const;
+    void drawTile(QPainter& painter, const MapTile& tile) const;
     void placeTile(double x, double y);
     void colourChanged(QLineEdit* box, std::int16_t& channel);
     std::optional<QString> askPath();
