@@ -58,9 +58,9 @@ bool Game::run()
     camera.setViewHeight(screen.getHeight());
     // Hud::load and Hud::show.
     // The guide robot, created at (10, 150).
-    // ScriptHost::start.
+    scriptHost.start();
     mainLoop();
-    // ScriptHost::join.
+    scriptHost.join();
     // The robot is deleted.
     return true;
 }

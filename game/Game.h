@@ -4,6 +4,7 @@
 #include "game/CollisionGrid.h"
 #include "game/ObjectList.h"
 #include "game/Screen.h"
+#include "scripthost/ScriptHost.h"
 
 #include <atomic>
 
@@ -54,6 +55,7 @@ public:
     Camera& getCamera() { return camera; }
     ObjectList& getObjectList() { return objectList; }
     CollisionGrid& getCollisionGrid() { return collisionGrid; }
+    ScriptHost& getScriptHost() { return scriptHost; }
 
 private:
     static Game* instance;
@@ -69,7 +71,7 @@ private:
     // soundTable
     CollisionGrid collisionGrid;
     // crosshair
-    // scriptHost
+    ScriptHost scriptHost;
     // hud
     // players
     // player

@@ -1,0 +1,18 @@
+#include "scripthost/Console.h"
+
+#include <cstdio>
+
+void writeConsole(const std::string& text)
+{
+    // One locked stdio write: other stdio and std::cout output of the process
+    // waits until the whole text is out.
+    flockfile(stdout);
+    fwrite(text.data(), 1, text.size(), stdout);
+    fflush(stdout);
+    funlockfile(stdout);
+}
+
+void writeConsoleLine(const std::string& text)
+{
+    writeConsole(text + "\n");
+}

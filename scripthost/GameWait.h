@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+// Whether the game still runs, as the script thread sees it.
+bool gameRunning();
+
+// Waits while `busy` answers true, testing it every 100 ms; gives up as soon
+// as the game no longer runs, since nothing advances after the frame loop has
+// ended. Never holds scriptMutex while it sleeps; `busy` takes it itself when
+// it needs it.
+void waitWhileBusy(const std::function<bool()>& busy);
+
+// Sleeps `milliseconds`, waking early once the game no longer runs.
+void sleepWhileRunning(int milliseconds);

@@ -1,0 +1,3 @@
+#include "scripthost/ScriptGame.h"
+
+Game* scriptGame = nullptr;
