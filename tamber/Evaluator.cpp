@@ -1,6 +1,7 @@
 // Expression evaluation: the language's arithmetic for every operator and
 // operand type, and the freeing of expression trees.
 
+#include "tamber/HotPaths.h"
 #include "tamber/OperatorTable.h"
 #include "tamber/ScriptInterpreter.h"
 
@@ -11,20 +12,6 @@ namespace {
 
 const ScriptValue undefinedValue;
 
-int wrapAdd(int a, int b)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-int wrapSubtract(int a, int b)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-int wrapMultiply(int a, int b)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 
 // The sign of a FOR step held in a variable or computed at run time.
 bool isNegative(const ScriptValue& step)
@@ -47,27 +34,7 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
         return evaluateCall(node);
     case OperatorNode: {
         ScriptValue result;
-        Sentence* right = node->right;
-        int op = node->op;
-        if (op == OpLessEqual && node->expr != nullptr) {
-            // The test of a FOR whose step is known only at run time.
-            if (isNegative(evaluate(node->expr)))
-                op = OpGreaterEqual;
-        }
-        if (right == nullptr || right->kind == VariableNode || right->kind == ConstantNode) {
-            // The right operand can neither push on the value stack nor
-            // change a variable, so the left one may be read in place.
-            ScriptValue leftScratch;
-            ScriptValue rightScratch;
-            const ScriptValue& left = node->left != nullptr ? evaluateRef(node->left, leftScratch) : undefinedValue;
-            const ScriptValue& rightValue = right != nullptr ? evaluateRef(right, rightScratch) : undefinedValue;
-            applyOperator(node, op, left, rightValue, result);
-        } else {
-            ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
-            ScriptValue rightScratch;
-            const ScriptValue& rightValue = evaluateRef(right, rightScratch);
-            applyOperator(node, op, left, rightValue, result);
-        }
+        evaluateOperator(node, result);
         return result;
     }
     default:
@@ -75,14 +42,69 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
     }
 }
 
-const ScriptValue& ScriptInterpreter::evaluateRef(Sentence* node, ScriptValue& scratch)
+// Writes the operator's value into `result`, which arrives fresh (undefined).
+void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
 {
-    if (node->kind == VariableNode)
-        return *lookupVariable(node, node->text);
-    if (node->kind == ConstantNode && node->value != nullptr)
-        return *node->value;
-    scratch = evaluate(node);
-    return scratch;
+    Sentence* right = node->right;
+    int op = node->op;
+    if (op == OpLessEqual && node->expr != nullptr) {
+        // The test of a FOR whose step is known only at run time.
+        if (isNegative(evaluate(node->expr)))
+            op = OpGreaterEqual;
+    }
+    if (right == nullptr || right->kind == VariableNode || right->kind == ConstantNode) {
+        // The right operand can neither push on the value stack nor change
+        // a variable, so the left one may be read in place.
+        const ScriptValue* leftSimple = node->left != nullptr ? simpleOperand(node->left) : &undefinedValue;
+        if (leftSimple == nullptr) {
+            ScriptValue left = evaluate(node->left);
+            const ScriptValue* rightValue = right != nullptr ? simpleOperand(right) : &undefinedValue;
+            applyOperator(node, op, left, rightValue != nullptr ? *rightValue : undefinedValue, result);
+            return;
+        }
+        const ScriptValue& left = *leftSimple;
+        const ScriptValue* rightSimple = right != nullptr ? simpleOperand(right) : &undefinedValue;
+        const ScriptValue& rightValue = rightSimple != nullptr ? *rightSimple : undefinedValue;
+        int value;
+        if (left.type == ScriptValue::Integer && rightValue.type == ScriptValue::Integer
+            && integerRule(op, left.intValue, rightValue.intValue, value)) {
+            result.setInt(value);
+            return;
+        }
+        applyOperator(node, op, left, rightValue, result);
+    } else {
+        ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
+        const ScriptValue rightValue = evaluate(right);
+        int value;
+        if (left.type == ScriptValue::Integer && rightValue.type == ScriptValue::Integer
+            && integerRule(op, left.intValue, rightValue.intValue, value)) {
+            result.setInt(value);
+            return;
+        }
+        applyOperator(node, op, left, rightValue, result);
+    }
+}
+
+bool ScriptInterpreter::isTrueComputed(Sentence* condition)
+{
+    ScriptValue scratch;
+    return evaluateRef(condition, scratch).toInt() != 0;
+}
+
+void ScriptInterpreter::assignValue(ScriptValue& target, ScriptValue&& value)
+{
+    if (value.type == ScriptValue::String) {
+        target = std::move(value);
+        return;
+    }
+    // The text of a non-string value is never read before toString writes
+    // it again, so it need not be carried over.
+    target.type = value.type;
+    target.isGlobal = value.isGlobal;
+    target.isConst = value.isConst;
+    target.slot = value.slot;
+    target.intValue = value.intValue;
+    target.floatValue = value.floatValue;
 }
 
 void ScriptInterpreter::throwArithmetic(Sentence* node, const char* message)
@@ -202,24 +224,10 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
     }
 }
 
-bool ScriptInterpreter::assignInPlace(Sentence* statement)
+bool ScriptInterpreter::assignSum(ScriptValue* target, ScriptValue* source, Sentence* expression,
+                                  const ScriptValue* rightSimple)
 {
-    // x = x + y with y a constant or a variable: no call can run in between,
-    // so the sum can be formed from x's storage directly, and a string grows
-    // in place instead of being copied twice.
-    Sentence* expression = statement->expr;
-    if (expression == nullptr || expression->kind != OperatorNode || expression->op != OpPlus)
-        return false;
-    Sentence* leftNode = expression->left;
-    Sentence* rightNode = expression->right;
-    if (leftNode == nullptr || leftNode->kind != VariableNode || rightNode == nullptr
-        || (rightNode->kind != VariableNode && rightNode->kind != ConstantNode))
-        return false;
-
-    ScriptValue* source = lookupVariable(leftNode, leftNode->text);
-    ScriptValue rightScratch;
-    const ScriptValue& right = evaluateRef(rightNode, rightScratch);
-    ScriptValue* target = lookupVariable(statement, statement->text);
+    const ScriptValue& right = rightSimple != nullptr ? *rightSimple : undefinedValue;
     if (target == source && source->type == ScriptValue::String) {
         std::string scratch;
         const std::string& tail = right.textOf(scratch);
@@ -234,7 +242,7 @@ bool ScriptInterpreter::assignInPlace(Sentence* statement)
     }
     ScriptValue result;
     applyOperator(expression, OpPlus, *source, right, result);
-    *target = std::move(result);
+    assignValue(*target, std::move(result));
     return true;
 }
 

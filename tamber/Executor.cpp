@@ -1,6 +1,7 @@
 // Statement execution and function calls: frames on the value stack, control
 // codes, variable storage at run time.
 
+#include "tamber/HotPaths.h"
 #include "tamber/OperatorTable.h"
 #include "tamber/ScriptInterpreter.h"
 
@@ -59,7 +60,9 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
     }
 
     ScriptValue* returned = lookupVariable(callee, callee->text);
-    if (callee->binding == Sentence::BoundLocal)
+    if (returned->type != ScriptValue::String)
+        assignValue(result, std::move(*returned));
+    else if (callee->binding == Sentence::BoundLocal)
         result = std::move(*returned);
     else
         result = *returned;
@@ -70,7 +73,7 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
     return result;
 }
 
-void ScriptInterpreter::checkStep(Sentence* statement)
+void ScriptInterpreter::countStep(Sentence* statement)
 {
     bool stop = stopRequested.load(std::memory_order_relaxed);
     if (!stop && stepBudget != 0) {
@@ -85,37 +88,58 @@ void ScriptInterpreter::checkStep(Sentence* statement)
     }
 }
 
+ControlCode ScriptInterpreter::executeBlock(Sentence* block)
+{
+    for (Sentence* inner : block->statements) {
+        // Assignments, the commonest statements, are run here directly.
+        if (inner->kind == AssignmentNode) {
+            checkStep(inner);
+            if (!assignInPlace(inner))
+                assignComputed(inner);
+            continue;
+        }
+        ControlCode code = execute(inner);
+        if (code != ControlCode::Normal)
+            return code;
+    }
+    return ControlCode::Normal;
+}
+
 ControlCode ScriptInterpreter::execute(Sentence* statement)
 {
+    // A block is no statement of its own: its statements are checked.
+    if (statement->kind == BlockNode)
+        return executeBlock(statement);
     checkStep(statement);
+    if (statement->kind == AssignmentNode) {
+        if (!assignInPlace(statement))
+            assignComputed(statement);
+        return ControlCode::Normal;
+    }
+    return executeOther(statement);
+}
+
+void ScriptInterpreter::assignComputed(Sentence* statement)
+{
+    // The value first: a call in it may push and move the value stack.
+    ScriptValue value = evaluate(statement->expr);
+    assignValue(*lookupVariable(statement, statement->text), std::move(value));
+}
+
+ControlCode ScriptInterpreter::executeOther(Sentence* statement)
+{
     switch (statement->kind) {
     case FunctionNode:
     case VariableNode:
         return ControlCode::Normal;
-    case AssignmentNode: {
-        if (assignInPlace(statement))
-            return ControlCode::Normal;
-        ScriptValue value = evaluate(statement->expr);
-        *lookupVariable(statement, statement->text) = std::move(value);
-        return ControlCode::Normal;
-    }
-    case IfNode: {
-        ScriptValue scratch;
-        if (evaluateRef(statement->expr, scratch).toInt() != 0)
+    case IfNode:
+        if (isTrue(statement->expr))
             return execute(statement->body);
         if (statement->elseBody != nullptr)
             return execute(statement->elseBody);
         return ControlCode::Normal;
-    }
     case LoopNode:
         return runLoop(statement);
-    case BlockNode:
-        for (Sentence* inner : statement->statements) {
-            ControlCode code = execute(inner);
-            if (code != ControlCode::Normal)
-                return code;
-        }
-        return ControlCode::Normal;
     case CallNode:
         evaluateCall(statement);
         return ControlCode::Normal;
@@ -160,32 +184,21 @@ ControlCode ScriptInterpreter::runLoop(Sentence* loop)
         return ControlCode::Normal;
 
     ControlCode code = ControlCode::Normal;
-    ScriptValue scratch;
     for (;;) {
         checkStep(loop);
-        if (condition != nullptr && !testAfter
-            && (evaluateRef(condition, scratch).toInt() != 0) != whileTrue)
+        if (condition != nullptr && !testAfter && isTrue(condition) != whileTrue)
             break;
-        code = execute(block);
+        code = block->kind == BlockNode ? executeBlock(block) : execute(block);
         if (code == ControlCode::LeaveLoop || code == ControlCode::LeaveFunction)
             break;
-        if (condition != nullptr && testAfter
-            && (evaluateRef(condition, scratch).toInt() != 0) != whileTrue)
+        if (condition != nullptr && testAfter && isTrue(condition) != whileTrue)
             break;
     }
     return code == ControlCode::LeaveLoop ? ControlCode::Normal : code;
 }
 
-ScriptValue* ScriptInterpreter::lookupVariable(Sentence* node, const std::string& name)
+ScriptValue* ScriptInterpreter::resolveVariable(Sentence* node, const std::string& name)
 {
-    switch (node->binding) {
-    case Sentence::BoundLocal:
-        return &stack[frameBase + static_cast<std::size_t>(node->boundSlot)];
-    case Sentence::BoundGlobal:
-        return node->boundGlobal;
-    default:
-        break;
-    }
     Sentence* function = node->function;
     if (function != nullptr) {
         auto local = function->locals.find(name);
@@ -211,20 +224,26 @@ ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
     // addressed from the frame's base, so later arguments still see the
     // caller's frame.
     const std::size_t base = stack.size();
-    for (Sentence* argument : call->args)
-        stack.push_back(evaluate(argument));
+    for (Sentence* argument : call->args) {
+        if (argument->kind == VariableNode || argument->kind == ConstantNode) {
+            const ScriptValue* simple = simpleOperand(argument);
+            // Copied before the push: the push may move the stack.
+            ScriptValue copy = simple != nullptr ? *simple : ScriptValue();
+            stack.push_back(std::move(copy));
+        } else {
+            stack.push_back(evaluate(argument));
+        }
+    }
     const int argc = static_cast<int>(call->args.size());
 
     Sentence* callee = call->expr;
-    ScriptValue result;
-    if (callee != nullptr) {
-        result = invoke(callee, call->text, argc);
-    } else {
+    if (callee == nullptr) {
         auto found = functions.find(call->text);
         if (found == functions.end() || found->second == nullptr)
             throw TamberRuntimeException("Function not found", call->text, call->text, 0);
-        result = invoke(found->second, call->text, argc);
+        callee = found->second;
     }
+    ScriptValue result = invoke(callee, call->text, argc);
     stack.resize(base);
     return result;
 }

@@ -100,14 +100,54 @@ private:
     ScriptValue invoke(Sentence* callee, const std::string& name, int argc);
     ControlCode execute(Sentence* statement);
     ControlCode runLoop(Sentence* loop);
-    ScriptValue* lookupVariable(Sentence* node, const std::string& name);
+    ScriptValue* lookupVariable(Sentence* node, const std::string& name)
+    {
+        if (node->binding == Sentence::BoundLocal)
+            return &stack[frameBase + static_cast<std::size_t>(node->boundSlot)];
+        if (node->binding == Sentence::BoundGlobal)
+            return node->boundGlobal;
+        return resolveVariable(node, name);
+    }
+    ScriptValue* resolveVariable(Sentence* node, const std::string& name);
     ScriptValue evaluateCall(Sentence* call);
     ScriptValue evaluate(Sentence* node);
-    const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch);
+    const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch)
+    {
+        if (node->kind == VariableNode)
+            return *lookupVariable(node, node->text);
+        if (node->kind == ConstantNode && node->value != nullptr)
+            return *node->value;
+        scratch = evaluate(node);
+        return scratch;
+    }
+    // The storage of a variable operand or the value of a constant one;
+    // none for operands that must be computed.
+    const ScriptValue* simpleOperand(Sentence* node)
+    {
+        if (node->kind == VariableNode)
+            return lookupVariable(node, node->text);
+        if (node->kind == ConstantNode)
+            return node->value;
+        return nullptr;
+    }
+    void evaluateOperator(Sentence* node, ScriptValue& result);
+    bool isTrue(Sentence* condition);
+    [[gnu::noinline]] bool isTrueComputed(Sentence* condition);
+    static void assignValue(ScriptValue& target, ScriptValue&& value);
     void applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result);
     bool assignInPlace(Sentence* statement);
+    [[gnu::noinline]] bool assignSum(ScriptValue* target, ScriptValue* source, Sentence* expression,
+                                     const ScriptValue* right);
+    [[gnu::noinline]] void assignComputed(Sentence* statement);
+    [[gnu::noinline]] ControlCode executeOther(Sentence* statement);
     void freeExpression(Sentence* node);
-    void checkStep(Sentence* statement);
+    void checkStep(Sentence* statement)
+    {
+        if (stopRequested.load(std::memory_order_relaxed) || stepBudget != 0)
+            countStep(statement);
+    }
+    void countStep(Sentence* statement);
+    ControlCode executeBlock(Sentence* block);
     [[noreturn]] void throwArithmetic(Sentence* node, const char* message);
 
     // Ownership of everything the parse builds.
