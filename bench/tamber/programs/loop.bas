@@ -1,0 +1,6 @@
+S = 0
+FOR I = 1 TO 10000000
+  S = S + 1
+NEXT I
+PRINT S
+SYSTEM

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Times the same three programs (recursive fib(27), 10 million integer
+# additions, a 100 000-character string built one character at a time) in
+# Tamber, Lua 5.4, yabasic and bwbasic, and prints each time with its ratio
+# to Lua. Installs the three other interpreters (Debian packages) if missing.
+#   bench/tamber/run.sh [build-dir]     (default: build-bench, Release)
+# TIMEOUT (seconds, default 120) bounds each run; a run cut off shows ">N".
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build-bench}"
+timeout_s="${TIMEOUT:-120}"
+programs="$root/bench/tamber/programs"
+
+missing=()
+command -v lua5.4 >/dev/null || missing+=(lua5.4)
+command -v yabasic >/dev/null || missing+=(yabasic)
+command -v bwbasic >/dev/null || missing+=(bwbasic)
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get install -y "${missing[@]}" >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DBRENMOOR_GAME=OFF -DBRENMOOR_EDITOR=OFF -DBRENMOOR_TESTS=OFF -DBRENMOOR_BENCH=ON >/dev/null
+cmake --build "$build" --target tamber-run -j"$(nproc)" >/dev/null
+tamber="$(find "$build" -name tamber-run -type f -perm -u+x | head -n1)"
+
+# Runs a command in the programs folder with stdin closed; prints seconds
+# (3 decimals), ">N" on timeout, or "failed" when the program fails or does
+# not print the expected result ($2). Its output goes to the file in $1.
+timed() {
+    local out="$1" want="$2"; shift 2
+    local start end status=0
+    start=$(date +%s.%N)
+    (cd "$programs" && timeout "$timeout_s" "$@" >"$out" 2>&1 </dev/null) || status=$?
+    end=$(date +%s.%N)
+    if [ "$status" -eq 124 ]; then
+        echo ">$timeout_s"
+    elif [ "$status" -ne 0 ] || ! grep -qw -- "$want" "$out"; then
+        echo "failed"
+    else
+        echo "$end - $start" | bc -l | xargs printf "%.3f"
+    fi
+}
+
+ratio() {
+    case "$1$2" in
+        *'>'*|*failed*) echo "-" ;;
+        *) echo "$1 / $2" | bc -l | xargs printf "%.2fx" ;;
+    esac
+}
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+printf "%-8s %10s %10s %10s %10s   %s\n" program tamber lua5.4 yabasic bwbasic "ratio to Lua (tamber yabasic bwbasic)"
+for entry in fib:196418 loop:10000000 string:100000; do
+    name="${entry%%:*}" want="${entry#*:}"
+    t=$(timed "$tmp/t" "$want" "$tamber" "$name.tbs")
+    l=$(timed "$tmp/l" "$want" lua5.4 "$name.lua")
+    y=$(timed "$tmp/y" "$want" yabasic "$name.yab")
+    b=$(timed "$tmp/b" "$want" bwbasic "$name.bas")
+    printf "%-8s %10s %10s %10s %10s   %s %s %s\n" "$name" "$t" "$l" "$y" "$b" \
+        "$(ratio "$t" "$l")" "$(ratio "$y" "$l")" "$(ratio "$b" "$l")"
+done

@@ -1,0 +1,57 @@
+// libFuzzer target: loads arbitrary source text and runs Main under a step
+// budget, then dispatches an event the way the script host does. A failed
+// load still runs Main, as the host does. Any crash, hang or sanitizer report
+// is a fault.
+
+#include "tamber/ScriptInterpreter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+void printBuiltin(std::vector<ScriptValue>* stack, ScriptValue* result, int argc)
+{
+    std::size_t total = 0;
+    for (int i = 0; i < argc && i <= static_cast<int>(stack->size()); ++i) {
+        ScriptValue value = (*stack)[stack->size() - argc + i];
+        total += value.toString().size();
+    }
+    result->setInt(static_cast<int>(total));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    // A file's text ends at its first zero byte.
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+
+    ScriptInterpreter interpreter;
+    std::string print = "print";
+    interpreter.registerFunction(print, printBuiltin);
+    interpreter.setStepBudget(20000);
+    interpreter.parseText(text);
+    interpreter.runFunction("Main");
+
+    std::vector<ScriptValue>* stack = interpreter.getStack();
+    const std::size_t before = stack->size();
+    for (int v : {1, 2, 3}) {
+        ScriptValue value;
+        value.setInt(v);
+        stack->push_back(value);
+    }
+    try {
+        interpreter.callFunction("ONKILL", 3);
+    } catch (const TamberRuntimeException&) {
+    }
+    if (stack->size() != before + 3)
+        __builtin_trap(); // the host's arguments must be left for the host
+    stack->resize(before);
+    return 0;
+}
