@@ -2,6 +2,11 @@
 # Runs the script-host tests (unit tests and the end-to-end cases of the real
 # game) in a ThreadSanitizer build of their own, build-tsan/. Any data race or
 # lock misuse ends the game with a report and fails the case.
+#
+# No suppressions are needed: Allegro is not built with ThreadSanitizer, so the
+# accesses of its own background thread (X input, key[] and mouse state) are
+# not tracked, and what remains to check is exactly the game's two threads:
+# the frame loop and the script thread.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +16,5 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" > /dev/null
 cmake --build build-tsan -j"$(nproc)" --target stage_data scripthost_tests brenmoor brenmoor-events
 
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/scripthost/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 ctest --test-dir build-tsan -L scripthost --output-on-failure -j"$(nproc)" --timeout 180
