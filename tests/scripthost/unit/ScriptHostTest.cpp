@@ -5,55 +5,15 @@
 #include "game/Game.h"
 #include "scripthost/ScriptHost.h"
 #include "scripthost/ScriptMutex.h"
+#include "HeadlessGameTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Runs the test in a fresh run directory holding script/main.tbs.
-class ScriptHostTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous = fs::current_path();
-        directory = fs::temp_directory_path() / ("scripthost-test-" + std::to_string(::getpid()));
-        fs::create_directories(directory / "script");
-        fs::current_path(directory);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
-
-    void writeScript(const std::string& text)
-    {
-        std::ofstream(directory / "script" / "main.tbs") << text;
-    }
-
-    // Waits up to `seconds` for the game to stop running.
-    static bool waitUntilStopped(Game& game, double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (game.isRunning() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !game.isRunning();
-    }
-
-    fs::path previous;
-    fs::path directory;
-};
-
-} // namespace
+using ScriptHostTest = HeadlessGameTest;
 
 TEST_F(ScriptHostTest, JoinWithoutAStartedThreadReturnsAtOnce)
 {
