@@ -43,46 +43,55 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
 }
 
 // Writes the operator's value into `result`, which arrives fresh (undefined).
+// Kept lean, with the rarer paths out of line, since a script's recursion
+// passes through it and its frame counts against the stack.
 void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
 {
+    const int op = node->op == OpLessEqual && node->expr != nullptr ? forTestOperator(node) : node->op;
     Sentence* right = node->right;
-    int op = node->op;
-    if (op == OpLessEqual && node->expr != nullptr) {
-        // The test of a FOR whose step is known only at run time.
-        if (isNegative(evaluate(node->expr)))
-            op = OpGreaterEqual;
+    if (right != nullptr && right->kind != VariableNode && right->kind != ConstantNode) {
+        evaluateBoth(node, op, result);
+        return;
     }
-    if (right == nullptr || right->kind == VariableNode || right->kind == ConstantNode) {
-        // The right operand can neither push on the value stack nor change
-        // a variable, so the left one may be read in place.
-        const ScriptValue* leftSimple = node->left != nullptr ? simpleOperand(node->left) : &undefinedValue;
-        if (leftSimple == nullptr) {
-            ScriptValue left = evaluate(node->left);
-            const ScriptValue* rightValue = right != nullptr ? simpleOperand(right) : &undefinedValue;
-            applyOperator(node, op, left, rightValue != nullptr ? *rightValue : undefinedValue, result);
-            return;
-        }
-        const ScriptValue& left = *leftSimple;
-        const ScriptValue* rightSimple = right != nullptr ? simpleOperand(right) : &undefinedValue;
-        const ScriptValue& rightValue = rightSimple != nullptr ? *rightSimple : undefinedValue;
-        int value;
-        if (left.type == ScriptValue::Integer && rightValue.type == ScriptValue::Integer
-            && integerRule(op, left.intValue, rightValue.intValue, value)) {
-            result.setInt(value);
-            return;
-        }
-        applyOperator(node, op, left, rightValue, result);
-    } else {
-        ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
-        const ScriptValue rightValue = evaluate(right);
-        int value;
-        if (left.type == ScriptValue::Integer && rightValue.type == ScriptValue::Integer
-            && integerRule(op, left.intValue, rightValue.intValue, value)) {
-            result.setInt(value);
-            return;
-        }
-        applyOperator(node, op, left, rightValue, result);
+    // The right operand can neither push on the value stack nor change a
+    // variable, so the left one may be read in place.
+    const ScriptValue* left = node->left != nullptr ? simpleOperand(node->left) : &undefinedValue;
+    if (left == nullptr) {
+        evaluateBoth(node, op, result);
+        return;
     }
+    const ScriptValue* rightValue = right != nullptr ? simpleOperand(right) : &undefinedValue;
+    if (rightValue == nullptr)
+        rightValue = &undefinedValue;
+    int value;
+    if (left->type == ScriptValue::Integer && rightValue->type == ScriptValue::Integer
+        && integerRule(op, left->intValue, rightValue->intValue, value)) {
+        result.setInt(value);
+        return;
+    }
+    applyOperator(node, op, *left, *rightValue, result);
+}
+
+// Both operands computed, the left one completely first.
+void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result)
+{
+    checkRunDepth(node);
+    const ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
+    const ScriptValue right = node->right != nullptr ? evaluate(node->right) : ScriptValue();
+    int value;
+    if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
+        && integerRule(op, left.intValue, right.intValue, value)) {
+        result.setInt(value);
+        return;
+    }
+    applyOperator(node, op, left, right, result);
+}
+
+// The test of a FOR whose step is known only at run time: "<=" for a step
+// that is not negative, ">=" for a negative one.
+int ScriptInterpreter::forTestOperator(Sentence* node)
+{
+    return isNegative(evaluate(node->expr)) ? OpGreaterEqual : OpLessEqual;
 }
 
 bool ScriptInterpreter::isTrueComputed(Sentence* condition)

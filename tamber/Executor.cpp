@@ -19,6 +19,7 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     // size before the call, whatever the interrupted frames had pushed.
     const std::size_t sizeBefore = stack.size();
     const std::size_t baseBefore = frameBase;
+    markStackBase();
     stepsLeft = stepBudget;
     try {
         return invoke(found->second, name, argc);
@@ -46,7 +47,7 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
         throw TamberRuntimeException("Function not found", name, name, 0);
     if (argc > callee->paramCount)
         throw TamberRuntimeException("Too many parameters", name, name, 0);
-    if (callDepth >= maxCallDepth)
+    if (callDepth >= maxCallDepth || stackExhausted())
         throw TamberRuntimeException("Recursion too deep", name, name, 0);
 
     const std::size_t savedBase = frameBase;
@@ -126,8 +127,17 @@ void ScriptInterpreter::assignComputed(Sentence* statement)
     assignValue(*lookupVariable(statement, statement->text), std::move(value));
 }
 
+void ScriptInterpreter::checkRunDepth(Sentence* node)
+{
+    if (stackExhausted()) {
+        const std::string name = node->function != nullptr ? node->function->text : std::string();
+        throw TamberRuntimeException("Recursion too deep", name, name, 0);
+    }
+}
+
 ControlCode ScriptInterpreter::executeOther(Sentence* statement)
 {
+    checkRunDepth(statement);
     switch (statement->kind) {
     case FunctionNode:
     case VariableNode:
@@ -141,7 +151,7 @@ ControlCode ScriptInterpreter::executeOther(Sentence* statement)
     case LoopNode:
         return runLoop(statement);
     case CallNode:
-        evaluateCall(statement);
+        executeCall(statement);
         return ControlCode::Normal;
     case OperatorNode:
         std::printf("run eval %s\n", statement->text.c_str());
@@ -158,15 +168,8 @@ ControlCode ScriptInterpreter::executeOther(Sentence* statement)
         default:
             return ControlCode::Normal;
         }
-    case SelectNode: {
-        *statement->value = evaluate(statement->expr);
-        for (Sentence* test : statement->statements) {
-            ControlCode code = execute(test);
-            if (code != ControlCode::Normal)
-                return code == ControlCode::LeaveSelect ? ControlCode::Normal : code;
-        }
-        return ControlCode::Normal;
-    }
+    case SelectNode:
+        return executeSelect(statement);
     default:
         throw TamberRuntimeException("Unknown syntax", statement->text, statement->text, statement->line);
     }
@@ -218,22 +221,45 @@ ScriptValue* ScriptInterpreter::resolveVariable(Sentence* node, const std::strin
                                  function != nullptr ? function->line : 0);
 }
 
+void ScriptInterpreter::pushArgument(Sentence* argument)
+{
+    // The value is complete before the push, which may move the stack.
+    ScriptValue value;
+    if (argument->kind == VariableNode || argument->kind == ConstantNode) {
+        const ScriptValue* simple = simpleOperand(argument);
+        if (simple != nullptr)
+            value = *simple;
+    } else {
+        value = evaluate(argument);
+    }
+    stack.push_back(std::move(value));
+}
+
+void ScriptInterpreter::executeCall(Sentence* statement)
+{
+    evaluateCall(statement);
+}
+
+ControlCode ScriptInterpreter::executeSelect(Sentence* statement)
+{
+    // The selector is evaluated once; every CASE test reads its value.
+    *statement->value = evaluate(statement->expr);
+    for (Sentence* test : statement->statements) {
+        ControlCode code = execute(test);
+        if (code != ControlCode::Normal)
+            return code == ControlCode::LeaveSelect ? ControlCode::Normal : code;
+    }
+    return ControlCode::Normal;
+}
+
 ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
 {
     // Each argument is pushed as soon as it has its value; locals are
     // addressed from the frame's base, so later arguments still see the
     // caller's frame.
     const std::size_t base = stack.size();
-    for (Sentence* argument : call->args) {
-        if (argument->kind == VariableNode || argument->kind == ConstantNode) {
-            const ScriptValue* simple = simpleOperand(argument);
-            // Copied before the push: the push may move the stack.
-            ScriptValue copy = simple != nullptr ? *simple : ScriptValue();
-            stack.push_back(std::move(copy));
-        } else {
-            stack.push_back(evaluate(argument));
-        }
-    }
+    for (Sentence* argument : call->args)
+        pushArgument(argument);
     const int argc = static_cast<int>(call->args.size());
 
     Sentence* callee = call->expr;

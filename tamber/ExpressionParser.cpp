@@ -83,6 +83,7 @@ Sentence* ScriptInterpreter::makeOperator(const std::string& text, std::vector<S
 
 Sentence* ScriptInterpreter::parseExpression(Sentence* parent)
 {
+    checkParseDepth();
     std::vector<Sentence*> operands;
     std::vector<std::string> operators;
     std::vector<bool> savedExpect;
@@ -99,6 +100,9 @@ Sentence* ScriptInterpreter::parseExpression(Sentence* parent)
     // Applies the waiting unary operators, innermost first, as 0 op x.
     auto applyPending = [&]() {
         while (pending > 0) {
+            // A unary operator before empty parentheses has no operand.
+            if (operands.empty())
+                throw TamberSyntaxException("Syntax error: missing operand for", operators.back(), errorLine);
             Sentence* operand = operands.back();
             operands.pop_back();
             Sentence* zero = newNode(parent);

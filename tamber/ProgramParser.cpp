@@ -30,6 +30,14 @@ void ScriptInterpreter::popToken()
         tokens->pop_front();
 }
 
+void ScriptInterpreter::checkParseDepth()
+{
+    if (stackExhausted()) {
+        const ScriptToken& token = peekToken();
+        throw TamberSyntaxException("Nesting too deep", token.text, token.line);
+    }
+}
+
 void ScriptInterpreter::expectNewLine()
 {
     const ScriptToken& token = peekToken();

@@ -34,6 +34,12 @@ public:
     // that a thread with the default 8 MB stack always holds it, sanitizers
     // included.
     static constexpr int maxCallDepth = 2000;
+    // The machine stack that one load or one top-level call may take,
+    // measured from where it was entered; past it, deeper nesting (of
+    // calls, blocks or expressions) is refused instead of overflowing a
+    // thread's default 8 MB stack. A script call takes about 1 KB of it in
+    // an optimised build and under 4 KB with AddressSanitizer.
+    static constexpr std::uintptr_t maxStackBytes = 6656u * 1024u;
 
     ScriptInterpreter();
     ~ScriptInterpreter();
@@ -110,6 +116,9 @@ private:
     }
     ScriptValue* resolveVariable(Sentence* node, const std::string& name);
     ScriptValue evaluateCall(Sentence* call);
+    [[gnu::noinline]] void pushArgument(Sentence* argument);
+    [[gnu::noinline]] void executeCall(Sentence* statement);
+    [[gnu::noinline]] ControlCode executeSelect(Sentence* statement);
     ScriptValue evaluate(Sentence* node);
     const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch)
     {
@@ -131,10 +140,12 @@ private:
         return nullptr;
     }
     void evaluateOperator(Sentence* node, ScriptValue& result);
+    [[gnu::noinline]] void evaluateBoth(Sentence* node, int op, ScriptValue& result);
+    [[gnu::noinline]] int forTestOperator(Sentence* node);
     bool isTrue(Sentence* condition);
     [[gnu::noinline]] bool isTrueComputed(Sentence* condition);
     static void assignValue(ScriptValue& target, ScriptValue&& value);
-    void applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result);
+    [[gnu::noinline]] void applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result);
     bool assignInPlace(Sentence* statement);
     [[gnu::noinline]] bool assignSum(ScriptValue* target, ScriptValue* source, Sentence* expression,
                                      const ScriptValue* right);
@@ -149,6 +160,18 @@ private:
     void countStep(Sentence* statement);
     ControlCode executeBlock(Sentence* block);
     [[noreturn]] void throwArithmetic(Sentence* node, const char* message);
+
+    void markStackBase()
+    {
+        stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
+    bool stackExhausted() const
+    {
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        return stackBase > here && stackBase - here > maxStackBytes;
+    }
+    void checkParseDepth();
+    void checkRunDepth(Sentence* node);
 
     // Ownership of everything the parse builds.
     Sentence* newNode(Sentence* parent);
@@ -172,6 +195,7 @@ private:
     // Run state: index of slot 0 of the running function's frame, nesting of
     // script calls, and the stop request with the step budget.
     std::size_t frameBase = 0;
+    std::uintptr_t stackBase = 0;
     int callDepth = 0;
     std::atomic<bool> stopRequested{false};
     std::uint64_t stepBudget = 0;

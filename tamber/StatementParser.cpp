@@ -7,6 +7,7 @@
 
 void ScriptInterpreter::parseBlock(Sentence* block)
 {
+    checkParseDepth();
     Sentence* last = nullptr;
     for (;;) {
         while (peekToken().type == TokenLineBreak)

@@ -34,6 +34,8 @@ private:
 
 bool ScriptInterpreter::parseText(const std::string& text)
 {
+    if (tokens == nullptr && callDepth == 0)
+        markStackBase();
     std::deque<ScriptToken> stream;
     StreamSwap swap(tokens, &stream);
 
