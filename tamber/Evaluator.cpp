@@ -119,7 +119,7 @@ void ScriptInterpreter::assignValue(ScriptValue& target, ScriptValue&& value)
 void ScriptInterpreter::throwArithmetic(Sentence* node, const char* message)
 {
     const Sentence* function = node->function;
-    throw TamberRuntimeException(message, node->op == OpMod ? "MOD" : "/",
+    throw TamberRuntimeException(message, node->op == OpMod ? "MOD" : node->op == OpPlus ? "+" : "/",
                                  function != nullptr ? function->text : std::string(),
                                  function != nullptr ? function->line : 0);
 }
@@ -155,6 +155,8 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
             std::string scratch;
             const std::string& tail = right.textOf(scratch);
             std::string joined;
+            if (left.stringValue.size() + tail.size() > maxStringLength)
+                throwArithmetic(node, "String too long");
             joined.reserve(left.stringValue.size() + tail.size());
             joined.append(left.stringValue).append(tail);
             result.setString(std::move(joined));
@@ -240,6 +242,8 @@ bool ScriptInterpreter::assignSum(ScriptValue* target, ScriptValue* source, Sent
     if (target == source && source->type == ScriptValue::String) {
         std::string scratch;
         const std::string& tail = right.textOf(scratch);
+        if (target->stringValue.size() + tail.size() > maxStringLength)
+            throwArithmetic(expression, "String too long");
         target->stringValue.append(tail);
         // As if a fresh value had been assigned.
         target->isGlobal = 0;

@@ -26,8 +26,14 @@
 //   "Division by zero" (integer / or MOD by 0), "Integer overflow" (the most
 //   negative integer / -1), "Too many parameters", "Function not found" (also
 //   for a forward call that no definition took over), "Recursion too deep"
-//   (more than maxCallDepth nested script calls), "Script stopped" (after
-//   requestStop, or when the step budget is spent).
+//   (more than maxCallDepth nested script calls, or nesting beyond
+//   maxStackBytes), "String too long" (+ beyond maxStringLength), "Script
+//   stopped" (after requestStop, or when the step budget is spent).
+// Syntax errors beyond the language's own: "Syntax error: missing ')' for"
+//   (an unclosed "(" with two operands), "Nesting too deep" (blocks or calls
+//   nested beyond maxStackBytes), "Too many local variables" (more than
+//   32767 in one function), and an import cycle, reported by the IMPORT as a
+//   failed include whose detail is "Circular import of the file : " + path.
 class ScriptInterpreter {
 public:
     // Nested script calls allowed before "Recursion too deep"; small enough
@@ -40,6 +46,9 @@ public:
     // thread's default 8 MB stack. A script call takes about 1 KB of it in
     // an optimised build and under 4 KB with AddressSanitizer.
     static constexpr std::uintptr_t maxStackBytes = 6656u * 1024u;
+    // The longest string that + builds ("String too long" beyond), so that
+    // a runaway script fails instead of exhausting memory.
+    static constexpr std::size_t maxStringLength = 64u * 1024u * 1024u;
 
     ScriptInterpreter();
     ~ScriptInterpreter();
