@@ -33,13 +33,16 @@ if [ "${1:-}" != "--inner" ]; then
     data_dir=$(realpath "$3")
     work=$(mktemp -d "${TMPDIR:-/tmp}/brenmoor-case.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    # Parallel runs of xvfb-run -a can race for the same display number;
-    # try again when the server did not come up.
+    # Parallel runs of xvfb-run -a can race for the same display number: the
+    # server then fails to start, or the game meets another run's server and
+    # is refused. Each run starts its search at a random number, and tries
+    # again when the display was not usable (the inner run exits with 75).
     for attempt in 1 2 3 4; do
-        timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' \
+        rm -rf "$work/run"
+        timeout -k 5 60 xvfb-run -a -n $((100 + RANDOM % 3000)) -s '-screen 0 800x600x24' \
             "$0" --inner "$game" "$case_dir" "$data_dir" "$work" 2> "$work/xvfb.err"
         status=$?
-        if grep -q "Xvfb failed to start" "$work/xvfb.err"; then
+        if [ "$status" -eq 75 ] || grep -q "Xvfb failed to start" "$work/xvfb.err"; then
             sleep 0.$((RANDOM % 9 + 1))
             continue
         fi
@@ -59,6 +62,12 @@ out=$work/stdout
 err=$work/stderr
 
 fail() {
+    # The game could not use the display: another run's server.
+    if grep -q "Failed to start game." "$out" 2>/dev/null &&
+        grep -q -e "Authorization required" -e "cannot open display" "$err" 2>/dev/null; then
+        [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+        exit 75
+    fi
     echo "FAIL: $*"
     echo "--- standard output:"
     cat "$out"
