@@ -17,4 +17,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan -j"$(nproc)" --target stage_data scripthost_tests brenmoor brenmoor-events
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+# The instrumented game starts and shuts down more slowly; the cases' time
+# limits for ending the game are doubled.
+export BRENMOOR_E2E_TIME_FACTOR=2
 ctest --test-dir build-tsan -L scripthost --output-on-failure -j"$(nproc)" --timeout 180

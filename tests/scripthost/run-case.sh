@@ -18,7 +18,8 @@
 #                   key KEY SECONDS    hold a key (xdotool name) that long
 #                   signal NAME        send the game a signal (INT, TERM)
 #                   running            the game must still be running
-#                   exit-within SECS   the game must end within SECS
+#                   exit-within SECS   the game must end within SECS (times
+#                                      BRENMOOR_E2E_TIME_FACTOR, default 1)
 #                   shot NAME          screenshot of the display
 #                   colour NAME R G B MIN MAX
 #                                      share of the screenshot's pixels (in
@@ -158,7 +159,9 @@ if [ -f "$case_dir/actions" ]; then
         running)
             kill -0 "$pid" 2>/dev/null || fail "the game is no longer running" ;;
         exit-within)
-            wait_exit "$args" || fail "the game did not end within $args s" ;;
+            # Sanitizer builds run slower: they stretch the limit by a factor.
+            limit=$(awk -v s="$args" -v f="${BRENMOOR_E2E_TIME_FACTOR:-1}" 'BEGIN { print s * f }')
+            wait_exit "$limit" || fail "the game did not end within $limit s" ;;
         shot)
             import -window root "$work/$args.png" || fail "screenshot $args failed" ;;
         colour)
