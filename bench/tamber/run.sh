@@ -5,10 +5,12 @@
 # to Lua. Installs the three other interpreters (Debian packages) if missing.
 #   bench/tamber/run.sh [build-dir]     (default: build-bench, Release)
 # TIMEOUT (seconds, default 120) bounds each run; a run cut off shows ">N".
+# REPEAT (default 5): each time is the best of that many runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build-bench}"
 timeout_s="${TIMEOUT:-120}"
+repeat="${REPEAT:-5}"
 programs="$root/bench/tamber/programs"
 
 missing=()
@@ -18,6 +20,7 @@ command -v bwbasic >/dev/null || missing+=(bwbasic)
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
     $sudo apt-get install -y "${missing[@]}" >/dev/null
 fi
 
@@ -26,22 +29,30 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target tamber-run -j"$(nproc)" >/dev/null
 tamber="$(find "$build" -name tamber-run -type f -perm -u+x | head -n1)"
 
-# Runs a command in the programs folder with stdin closed; prints seconds
-# (3 decimals), ">N" on timeout, or "failed" when the program fails or does
-# not print the expected result ($2). Its output goes to the file in $1.
+# Runs a command in the programs folder with stdin closed; prints the best
+# of REPEAT runs in seconds (3 decimals; runs over 5 s are not repeated),
+# ">N" on timeout, or "failed" when the program fails or does not print the
+# expected result ($2). Its output goes to the file in $1.
 timed() {
     local out="$1" want="$2"; shift 2
-    local start end status=0
-    start=$(date +%s.%N)
-    (cd "$programs" && timeout "$timeout_s" "$@" >"$out" 2>&1 </dev/null) || status=$?
-    end=$(date +%s.%N)
-    if [ "$status" -eq 124 ]; then
-        echo ">$timeout_s"
-    elif [ "$status" -ne 0 ] || ! grep -qw -- "$want" "$out"; then
-        echo "failed"
-    else
-        echo "$end - $start" | bc -l | xargs printf "%.3f"
-    fi
+    local start end status elapsed best="" i
+    for ((i = 0; i < repeat; i++)); do
+        status=0
+        start=$(date +%s.%N)
+        (cd "$programs" && timeout "$timeout_s" "$@" >"$out" 2>&1 </dev/null) || status=$?
+        end=$(date +%s.%N)
+        if [ "$status" -eq 124 ]; then
+            echo ">$timeout_s"; return
+        elif [ "$status" -ne 0 ] || ! grep -qw -- "$want" "$out"; then
+            echo "failed"; return
+        fi
+        elapsed=$(echo "$end - $start" | bc -l)
+        if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" -eq 1 ]; then
+            best="$elapsed"
+        fi
+        [ "$(echo "$elapsed > 5" | bc -l)" -eq 1 ] && break
+    done
+    printf "%.3f" "$best"
 }
 
 ratio() {
