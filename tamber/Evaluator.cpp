@@ -10,7 +10,6 @@
 
 namespace {
 
-const ScriptValue undefinedValue;
 
 
 // The sign of a FOR step held in a variable or computed at run time.
@@ -48,28 +47,64 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
 void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
 {
     const int op = node->op == OpLessEqual && node->expr != nullptr ? forTestOperator(node) : node->op;
-    Sentence* right = node->right;
-    if (right != nullptr && right->kind != VariableNode && right->kind != ConstantNode) {
+    if (node->shape == Sentence::ShapeUnknown)
+        findShape(node, node);
+    if (node->shape != Sentence::ShapePlain) {
         evaluateBoth(node, op, result);
         return;
     }
-    // The right operand can neither push on the value stack nor change a
-    // variable, so the left one may be read in place.
-    const ScriptValue* left = node->left != nullptr ? simpleOperand(node->left) : &undefinedValue;
-    if (left == nullptr) {
-        evaluateBoth(node, op, result);
-        return;
-    }
-    const ScriptValue* rightValue = right != nullptr ? simpleOperand(right) : &undefinedValue;
-    if (rightValue == nullptr)
-        rightValue = &undefinedValue;
+    // Plain operands can neither push on the value stack nor change a
+    // variable, so both are read in place.
+    const ScriptValue* left = leftOperand(node);
+    const ScriptValue* right = rightOperand(node);
     int value;
-    if (left->type == ScriptValue::Integer && rightValue->type == ScriptValue::Integer
-        && integerRule(op, left->intValue, rightValue->intValue, value)) {
+    if (left->type == ScriptValue::Integer && right->type == ScriptValue::Integer
+        && integerRule(op, left->intValue, right->intValue, value)) {
         result.setInt(value);
         return;
     }
-    applyOperator(node, op, *left, *rightValue, result);
+    applyOperator(node, op, *left, *right, result);
+}
+
+void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
+{
+    auto plain = [](const Sentence* operand) {
+        return operand != nullptr
+               && (operand->kind == VariableNode || (operand->kind == ConstantNode && operand->value != nullptr));
+    };
+    if (operation == nullptr || operation->kind != OperatorNode || operation->expr != nullptr
+        || !plain(operation->left) || !plain(operation->right)) {
+        holder->shape = Sentence::ShapeGeneral;
+        return;
+    }
+    // Where an operand lives; a variable not found throws here, in the
+    // order in which evaluation would meet it, and the shape stays unknown.
+    auto locate = [this](Sentence* operand, std::int32_t& slot, const ScriptValue*& fixed) {
+        if (operand->kind == ConstantNode) {
+            slot = -1;
+            fixed = operand->value;
+            return;
+        }
+        lookupVariable(operand, operand->text);
+        if (operand->binding == Sentence::BoundLocal) {
+            slot = operand->boundSlot;
+            fixed = nullptr;
+        } else {
+            slot = -1;
+            fixed = operand->boundGlobal;
+        }
+    };
+    std::int32_t leftSlot = -1;
+    std::int32_t rightSlot = -1;
+    const ScriptValue* leftFixed = nullptr;
+    const ScriptValue* rightFixed = nullptr;
+    locate(operation->left, leftSlot, leftFixed);
+    locate(operation->right, rightSlot, rightFixed);
+    holder->leftSlot = leftSlot;
+    holder->rightSlot = rightSlot;
+    holder->leftFixed = leftFixed;
+    holder->rightFixed = rightFixed;
+    holder->shape = Sentence::ShapePlain;
 }
 
 // Both operands computed, the left one completely first.
@@ -98,22 +133,6 @@ bool ScriptInterpreter::isTrueComputed(Sentence* condition)
 {
     ScriptValue scratch;
     return evaluateRef(condition, scratch).toInt() != 0;
-}
-
-void ScriptInterpreter::assignValue(ScriptValue& target, ScriptValue&& value)
-{
-    if (value.type == ScriptValue::String) {
-        target = std::move(value);
-        return;
-    }
-    // The text of a non-string value is never read before toString writes
-    // it again, so it need not be carried over.
-    target.type = value.type;
-    target.isGlobal = value.isGlobal;
-    target.isConst = value.isConst;
-    target.slot = value.slot;
-    target.intValue = value.intValue;
-    target.floatValue = value.floatValue;
 }
 
 void ScriptInterpreter::throwArithmetic(Sentence* node, const char* message)
@@ -235,13 +254,12 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
     }
 }
 
-bool ScriptInterpreter::assignSum(ScriptValue* target, ScriptValue* source, Sentence* expression,
-                                  const ScriptValue* rightSimple)
+void ScriptInterpreter::assignPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                    Sentence* expression)
 {
-    const ScriptValue& right = rightSimple != nullptr ? *rightSimple : undefinedValue;
-    if (target == source && source->type == ScriptValue::String) {
+    if (expression->op == OpPlus && target == left && left->type == ScriptValue::String) {
         std::string scratch;
-        const std::string& tail = right.textOf(scratch);
+        const std::string& tail = right->textOf(scratch);
         if (target->stringValue.size() + tail.size() > maxStringLength)
             throwArithmetic(expression, "String too long");
         target->stringValue.append(tail);
@@ -251,12 +269,11 @@ bool ScriptInterpreter::assignSum(ScriptValue* target, ScriptValue* source, Sent
         target->slot = 0;
         target->intValue = 0;
         target->floatValue = 0.0f;
-        return true;
+        return;
     }
     ScriptValue result;
-    applyOperator(expression, OpPlus, *source, right, result);
+    applyOperator(expression, expression->op, *left, *right, result);
     assignValue(*target, std::move(result));
-    return true;
 }
 
 void ScriptInterpreter::freeExpression(Sentence* node)

@@ -52,7 +52,8 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
 
     const std::size_t savedBase = frameBase;
     frameBase = stack.size() - static_cast<std::size_t>(argc);
-    stack.resize(frameBase + static_cast<std::size_t>(callee->localCount));
+    for (int slot = argc; slot < callee->localCount; ++slot)
+        stack.emplace_back();
     ++callDepth;
 
     for (Sentence* statement : callee->statements) {
@@ -68,7 +69,8 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
     else
         result = *returned;
 
-    stack.resize(frameBase + static_cast<std::size_t>(argc));
+    for (int slot = argc; slot < callee->localCount; ++slot)
+        stack.pop_back();
     frameBase = savedBase;
     --callDepth;
     return result;
@@ -76,7 +78,7 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
 
 void ScriptInterpreter::countStep(Sentence* statement)
 {
-    bool stop = stopRequested.load(std::memory_order_relaxed);
+    bool stop = (interrupts.load(std::memory_order_relaxed) & StopBit) != 0;
     if (!stop && stepBudget != 0) {
         if (stepsLeft == 0)
             stop = true;

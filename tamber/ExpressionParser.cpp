@@ -72,6 +72,7 @@ Sentence* ScriptInterpreter::makeOperator(const std::string& text, std::vector<S
         Sentence* oldRight = node->right;
         node->kind = ConstantNode;
         node->op = 0;
+        node->shape = Sentence::ShapeUnknown; // the operands it was found over are gone
         node->value = value;
         node->left = nullptr;
         node->right = nullptr;

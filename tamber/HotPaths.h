@@ -29,6 +29,15 @@ inline int wrapMultiply(int a, int b)
 // others, which take the general path.
 inline bool integerRule(int op, int a, int b, int& out)
 {
+    // The commonest first: counting and loop tests.
+    if (op == OpPlus) {
+        out = wrapAdd(a, b);
+        return true;
+    }
+    if (op == OpLessEqual) {
+        out = a <= b;
+        return true;
+    }
     switch (op) {
     case OpPlus:
         out = wrapAdd(a, b);
@@ -64,48 +73,47 @@ inline bool integerRule(int op, int a, int b, int& out)
 
 inline bool ScriptInterpreter::isTrue(Sentence* condition)
 {
-    if (condition->kind == OperatorNode && condition->expr == nullptr && condition->left != nullptr
-        && condition->right != nullptr) {
-        const ScriptValue* a = simpleOperand(condition->left);
-        if (a != nullptr && a->type == ScriptValue::Integer) {
-            const ScriptValue* b = simpleOperand(condition->right);
-            int value;
-            if (b != nullptr && b->type == ScriptValue::Integer
-                && integerRule(condition->op, a->intValue, b->intValue, value))
-                return value != 0;
-        }
+    if (condition->shape == Sentence::ShapeUnknown)
+        findShape(condition, condition);
+    if (condition->shape == Sentence::ShapePlain) {
+        const ScriptValue* a = leftOperand(condition);
+        const ScriptValue* b = rightOperand(condition);
+        int value;
+        if (a->type == ScriptValue::Integer && b->type == ScriptValue::Integer
+            && integerRule(condition->op, a->intValue, b->intValue, value))
+            return value != 0;
     }
     return isTrueComputed(condition);
 }
 
-// x = x + y with y a constant or a variable: no call can run in between, so
-// the sum is formed from x's storage directly (and a string grows in place).
-// False when the assignment has another form.
+// An assignment whose expression is an operator over two plain operands: no
+// call can run in between, so the value is formed from the operands' storage
+// directly (and x = x + y grows a string in place). False when the
+// assignment has another form.
 inline bool ScriptInterpreter::assignInPlace(Sentence* statement)
 {
+    if (statement->shape != Sentence::ShapePlain) {
+        if (statement->shape == Sentence::ShapeGeneral)
+            return false;
+        findShape(statement, statement->expr);
+        if (statement->shape != Sentence::ShapePlain)
+            return false;
+    }
     Sentence* expression = statement->expr;
-    if (expression->kind != OperatorNode || expression->op != OpPlus)
-        return false;
-    Sentence* leftNode = expression->left;
-    Sentence* rightNode = expression->right;
-    if (leftNode == nullptr || leftNode->kind != VariableNode || rightNode == nullptr)
-        return false;
-    if (rightNode->kind != VariableNode && rightNode->kind != ConstantNode)
-        return false;
-
-    ScriptValue* source = lookupVariable(leftNode, leftNode->text);
-    const ScriptValue* right = simpleOperand(rightNode);
+    const ScriptValue* a = leftOperand(statement);
+    const ScriptValue* b = rightOperand(statement);
     ScriptValue* target = lookupVariable(statement, statement->text);
-    if (right != nullptr && source->type == ScriptValue::Integer && right->type == ScriptValue::Integer) {
-        const int sum = wrapAdd(source->intValue, right->intValue);
-        // As if a fresh integer had been assigned.
+    int value;
+    if (a->type == ScriptValue::Integer && b->type == ScriptValue::Integer
+        && integerRule(expression->op, a->intValue, b->intValue, value)) {
+        // As if a fresh integer had been assigned (the slot and the float
+        // field of an integer are never read).
         target->type = ScriptValue::Integer;
-        target->intValue = sum;
         target->isGlobal = 0;
         target->isConst = 0;
-        target->slot = 0;
-        target->floatValue = 0.0f;
+        target->intValue = value;
         return true;
     }
-    return assignSum(target, source, expression, right);
+    assignPlain(target, a, b, expression);
+    return true;
 }

@@ -148,10 +148,14 @@ void ScriptInterpreter::toUpper(std::string& text)
 
 void ScriptInterpreter::requestStop()
 {
-    stopRequested.store(true, std::memory_order_relaxed);
+    interrupts.fetch_or(StopBit, std::memory_order_relaxed);
 }
 
 void ScriptInterpreter::setStepBudget(std::uint64_t steps)
 {
     stepBudget = steps;
+    if (steps != 0)
+        interrupts.fetch_or(BudgetBit, std::memory_order_relaxed);
+    else
+        interrupts.fetch_and(static_cast<std::uint8_t>(~BudgetBit), std::memory_order_relaxed);
 }

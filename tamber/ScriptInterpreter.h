@@ -153,17 +153,36 @@ private:
     [[gnu::noinline]] int forTestOperator(Sentence* node);
     bool isTrue(Sentence* condition);
     [[gnu::noinline]] bool isTrueComputed(Sentence* condition);
-    static void assignValue(ScriptValue& target, ScriptValue&& value);
+    // The whole value; the text of a non-string value is never read before
+    // toString writes it again, so it need not be carried over.
+    static void assignValue(ScriptValue& target, ScriptValue&& value)
+    {
+        if (value.type == ScriptValue::String)
+            target = std::move(value);
+        else
+            target.copyNumbers(value);
+    }
     [[gnu::noinline]] void applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result);
     bool assignInPlace(Sentence* statement);
-    [[gnu::noinline]] bool assignSum(ScriptValue* target, ScriptValue* source, Sentence* expression,
-                                     const ScriptValue* right);
+    [[gnu::noinline]] void assignPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                       Sentence* expression);
+    [[gnu::noinline]] void findShape(Sentence* holder, Sentence* operation);
+    const ScriptValue* leftOperand(const Sentence* holder)
+    {
+        return holder->leftSlot >= 0 ? &stack[frameBase + static_cast<std::size_t>(holder->leftSlot)]
+                                     : holder->leftFixed;
+    }
+    const ScriptValue* rightOperand(const Sentence* holder)
+    {
+        return holder->rightSlot >= 0 ? &stack[frameBase + static_cast<std::size_t>(holder->rightSlot)]
+                                      : holder->rightFixed;
+    }
     [[gnu::noinline]] void assignComputed(Sentence* statement);
     [[gnu::noinline]] ControlCode executeOther(Sentence* statement);
     void freeExpression(Sentence* node);
     void checkStep(Sentence* statement)
     {
-        if (stopRequested.load(std::memory_order_relaxed) || stepBudget != 0)
+        if (interrupts.load(std::memory_order_relaxed) != 0)
             countStep(statement);
     }
     void countStep(Sentence* statement);
@@ -206,7 +225,10 @@ private:
     std::size_t frameBase = 0;
     std::uintptr_t stackBase = 0;
     int callDepth = 0;
-    std::atomic<bool> stopRequested{false};
+    // Bit StopBit: requestStop was called; bit BudgetBit: a step budget is
+    // set. One word, so that a statement costs one test while neither is.
+    enum : std::uint8_t { StopBit = 1, BudgetBit = 2 };
+    std::atomic<std::uint8_t> interrupts{0};
     std::uint64_t stepBudget = 0;
     std::uint64_t stepsLeft = 0;
 };

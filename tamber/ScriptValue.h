@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The dynamically typed value of Tamber. It is a value in flight, an entry of
 // the interpreter's value stack, and the descriptor (and, for globals and
@@ -20,11 +21,43 @@ public:
     std::string stringValue;
 
     ScriptValue() = default;
-    ScriptValue(const ScriptValue&) = default;
-    ScriptValue(ScriptValue&&) noexcept = default;
-    ScriptValue& operator=(const ScriptValue&) = default;
-    ScriptValue& operator=(ScriptValue&&) noexcept = default;
     ~ScriptValue() = default;
+
+    // Copies and moves carry every field. They touch the text only when
+    // there is one, since numbers usually have none and values are copied
+    // and moved on every call and operator.
+    ScriptValue(const ScriptValue& other)
+        : type(other.type), isGlobal(other.isGlobal), isConst(other.isConst), slot(other.slot),
+          intValue(other.intValue), floatValue(other.floatValue)
+    {
+        if (!other.stringValue.empty())
+            stringValue = other.stringValue;
+    }
+    ScriptValue(ScriptValue&& other) noexcept
+        : type(other.type), isGlobal(other.isGlobal), isConst(other.isConst), slot(other.slot),
+          intValue(other.intValue), floatValue(other.floatValue)
+    {
+        if (!other.stringValue.empty())
+            stringValue = std::move(other.stringValue);
+    }
+    ScriptValue& operator=(const ScriptValue& other)
+    {
+        copyNumbers(other);
+        if (other.stringValue.empty())
+            stringValue.clear();
+        else
+            stringValue = other.stringValue;
+        return *this;
+    }
+    ScriptValue& operator=(ScriptValue&& other) noexcept
+    {
+        copyNumbers(other);
+        if (other.stringValue.empty())
+            stringValue.clear();
+        else
+            stringValue = std::move(other.stringValue);
+        return *this;
+    }
 
     void setInt(int value)
     {
@@ -56,6 +89,16 @@ public:
     // The text form without touching the value: for strings the text itself,
     // for the other types `scratch` filled with the text that toString gives.
     const std::string& textOf(std::string& scratch) const;
+
+    void copyNumbers(const ScriptValue& other)
+    {
+        type = other.type;
+        isGlobal = other.isGlobal;
+        isConst = other.isConst;
+        slot = other.slot;
+        intValue = other.intValue;
+        floatValue = other.floatValue;
+    }
 
     // Text forms shared with toString.
     static void formatInt(int value, std::string& out);

@@ -46,6 +46,18 @@ public:
     std::int32_t boundSlot = 0;
     ScriptValue* boundGlobal = nullptr;
 
+    // For an operator node (its own operands) or an assignment (the
+    // operands of its expression): when both operands are plain (variables
+    // or constants), where they live, found on first run, so that running
+    // the node needs no walk over the operand nodes. A slot of -1 means the
+    // fixed storage (a global or a constant's value).
+    enum : std::uint8_t { ShapeUnknown = 0, ShapeGeneral = 1, ShapePlain = 2 };
+    std::uint8_t shape = ShapeUnknown;
+    std::int32_t leftSlot = -1;
+    std::int32_t rightSlot = -1;
+    const ScriptValue* leftFixed = nullptr;
+    const ScriptValue* rightFixed = nullptr;
+
     explicit Sentence(Sentence* parent = nullptr);
     Sentence(Sentence* parent, Sentence* prev, Sentence* next, int line, const std::string& text);
     Sentence(const Sentence&) = default;
