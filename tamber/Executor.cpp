@@ -91,7 +91,7 @@ void ScriptInterpreter::countStep(Sentence* statement)
     }
 }
 
-ControlCode ScriptInterpreter::executeBlock(Sentence* block)
+inline ControlCode ScriptInterpreter::runStatements(Sentence* block)
 {
     for (Sentence* inner : block->statements) {
         // Assignments, the commonest statements, are run here directly.
@@ -106,6 +106,11 @@ ControlCode ScriptInterpreter::executeBlock(Sentence* block)
             return code;
     }
     return ControlCode::Normal;
+}
+
+ControlCode ScriptInterpreter::executeBlock(Sentence* block)
+{
+    return runStatements(block);
 }
 
 ControlCode ScriptInterpreter::execute(Sentence* statement)
@@ -193,7 +198,7 @@ ControlCode ScriptInterpreter::runLoop(Sentence* loop)
         checkStep(loop);
         if (condition != nullptr && !testAfter && isTrue(condition) != whileTrue)
             break;
-        code = block->kind == BlockNode ? executeBlock(block) : execute(block);
+        code = block->kind == BlockNode ? runStatements(block) : execute(block);
         if (code == ControlCode::LeaveLoop || code == ControlCode::LeaveFunction)
             break;
         if (condition != nullptr && testAfter && isTrue(condition) != whileTrue)

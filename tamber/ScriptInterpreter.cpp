@@ -93,7 +93,8 @@ bool ScriptInterpreter::loadFile(const std::string& path)
     // without end.
     struct stat info {};
     std::pair<std::uint64_t, std::uint64_t> identity{0, 0};
-    if (fstat(fileno(file), &info) == 0) {
+    const bool identified = fstat(fileno(file), &info) == 0;
+    if (identified) {
         identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
         if (std::find(filesLoading.begin(), filesLoading.end(), identity) != filesLoading.end()) {
             std::fclose(file);
@@ -116,9 +117,11 @@ bool ScriptInterpreter::loadFile(const std::string& path)
     if (zero != std::string::npos)
         text.resize(zero);
 
-    filesLoading.push_back(identity);
-    bool loaded = parseText(text);
-    filesLoading.pop_back();
+    if (identified)
+        filesLoading.push_back(identity);
+    const bool loaded = parseText(text);
+    if (identified)
+        filesLoading.pop_back();
     return loaded;
 }
 

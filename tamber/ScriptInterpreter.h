@@ -187,6 +187,7 @@ private:
     }
     void countStep(Sentence* statement);
     ControlCode executeBlock(Sentence* block);
+    ControlCode runStatements(Sentence* block);
     [[noreturn]] void throwArithmetic(Sentence* node, const char* message);
 
     void markStackBase()
