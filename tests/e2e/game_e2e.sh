@@ -14,7 +14,9 @@ game=$(realpath "$2")
 rundir=$(realpath "$3")
 
 if [ -z "${BRENMOOR_E2E_DISPLAY:-}" ]; then
-    exec timeout 120 xvfb-run -a -s '-screen 0 800x600x24' \
+    # Parallel runs of xvfb-run -a race for the same display number when they
+    # all start their search at the same one; start at a random number.
+    exec timeout 120 xvfb-run -a -n $((100 + RANDOM % 3000)) -s '-screen 0 800x600x24' \
         env BRENMOOR_E2E_DISPLAY=1 bash "$0" "$@"
 fi
 
