@@ -1,0 +1,126 @@
+#include "game/TextBox.h"
+
+#include "game/Camera.h"
+#include "game/Game.h"
+
+#include <allegro.h>
+
+namespace {
+// Frames a bubble must have been up before a click closes it.
+constexpr int dismissDelay = 30;
+}
+
+TextBox::~TextBox()
+{
+    if (bitmap)
+        destroy_bitmap(bitmap);
+}
+
+void TextBox::setPosition(int x, int y)
+{
+    this->x = x;
+    this->y = y;
+}
+
+void TextBox::setText(std::string text)
+{
+    this->text = std::move(text);
+    lines.clear();
+    int widest = 0;
+
+    // Every line feed ends a line; a final line feed adds no empty line after
+    // it, and two in a row give an empty line between them.
+    std::string::size_type start = 0;
+    for (;;) {
+        std::string::size_type end = this->text.find('\n', start);
+        if (end == std::string::npos) {
+            if (start < this->text.size() || lines.empty())
+                lines.push_back(this->text.substr(start));
+            break;
+        }
+        lines.push_back(this->text.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const std::string& line : lines) {
+        int lineWidth = text_length(font, line.c_str());
+        if (lineWidth > widest)
+            widest = lineWidth;
+    }
+
+    width = widest + 2 * (spacing + margin);
+    height = static_cast<int>(lines.size()) * (text_height(font) + spacing) + 2 * margin + spacing;
+    boxColor = makecol(0, 0, 0);
+    textColor = makecol(255, 255, 255);
+    render();
+}
+
+void TextBox::render()
+{
+    if (bitmap) {
+        destroy_bitmap(bitmap);
+        bitmap = nullptr;
+    }
+    bitmap = create_bitmap(width, height);
+    if (!bitmap)
+        return;
+
+    clear_to_color(bitmap, makecol(255, 0, 255));
+    rectfill(bitmap, margin, margin, width - margin - 1, height - margin - 1, boxColor);
+    int lineY = margin + spacing;
+    for (const std::string& line : lines) {
+        textout_ex(bitmap, font, line.c_str(), margin + spacing, lineY, textColor, -1);
+        lineY += text_height(font) + spacing;
+    }
+
+    // The bubble stands above its anchor, and the tail's tip is the bubble's
+    // bottom corner at the anchor.
+    y -= height;
+    const Camera& camera = Game::getInstance()->getCamera();
+    if (x + width - camera.getX() > camera.getViewWidth()) {
+        // It would pass the view's right edge: it ends at the anchor instead.
+        x -= width;
+        triangle(bitmap, width - 1, height - 1, width - margin, height - margin - spacing,
+                 width - margin - spacing, height - margin, boxColor);
+    } else {
+        triangle(bitmap, 0, height - 1, margin, height - margin - spacing, margin + spacing,
+                 height - margin, boxColor);
+    }
+}
+
+void TextBox::setColor(int /*color*/)
+{
+}
+
+void TextBox::show()
+{
+    active = true;
+    remaining = duration;
+}
+
+void TextBox::update()
+{
+    if (!active)
+        return;
+    --remaining;
+    if (remaining < 0)
+        active = false;
+}
+
+void TextBox::dismiss()
+{
+    if (duration - remaining >= dismissDelay)
+        active = false;
+}
+
+bool TextBox::isActive() const
+{
+    return active;
+}
+
+void TextBox::draw(BITMAP* target, int cameraX, int cameraY)
+{
+    if (!active || !bitmap)
+        return;
+    set_trans_blender(0, 0, 0, 200);
+    draw_trans_sprite(target, bitmap, x - cameraX, y - cameraY);
+}
