@@ -1,0 +1,59 @@
+#include "game/Explosion.h"
+
+#include "game/Game.h"
+#include "game/Player.h"
+
+#include <allegro.h>
+
+namespace Brenmoor {
+
+Explosion::Explosion(Player* owner, int x, int y) : owner(owner)
+{
+    setX(x);
+    setY(y);
+    show();
+}
+
+Explosion::~Explosion() = default;
+
+void Explosion::update()
+{
+    if (Game* game = Game::getInstance()) {
+        // Every player of the level, living or dead, the thrower included.
+        for (Player* player : game->getPlayers()) {
+            int cx = player->getCenterX();
+            int cy = player->getCenterY();
+            int dx = cx - getX();
+            int dy = cy - getY();
+            if (dx * dx + dy * dy > radius * radius)
+                continue;
+            // A centre on the blast point gets no direction; it only steers
+            // the blood drops.
+            Vector dir(static_cast<float>(dx), static_cast<float>(dy));
+            dir.normalize();
+            bool wasAlive = player->isAlive();
+            bool headshot = player->hit(cx, cy, dir);
+            if (wasAlive && !player->isAlive() && owner) {
+                owner->addKill();
+                if (headshot)
+                    owner->addHeadshot();
+            }
+        }
+    }
+    radius += 20;
+    life -= 1;
+    if (life < 1)
+        kill();
+}
+
+void Explosion::draw(BITMAP* target, int cameraX, int cameraY)
+{
+    circlefill(target, getX() - cameraX, getY() - cameraY, radius, makecol(255, 255, 255));
+}
+
+int Explosion::getRadius() const
+{
+    return radius;
+}
+
+} // namespace Brenmoor

@@ -1,0 +1,94 @@
+#include "game/GrenadeThrown.h"
+
+#include "game/Explosion.h"
+#include "game/Game.h"
+#include "game/ObjectList.h"
+#include "game/Player.h"
+#include "game/SoundTable.h"
+
+#include <allegro.h>
+
+#include <cmath>
+#include <ctime>
+
+namespace Brenmoor {
+
+GrenadeThrown::GrenadeThrown(Player* owner, int x, int y, int targetX, int targetY) : owner(owner)
+{
+    bouncy = true;
+    setX(x);
+    setY(y);
+    show();
+    speed = 8;
+
+    float s = static_cast<float>(speed);
+    int dx = targetX - x;
+    int dy = targetY - y;
+    if (dy == 0) {
+        velocity = Vector(targetX > x ? s : -s, 0.0f);
+    } else if (dx == 0) {
+        velocity = Vector(0.0f, targetY > y ? s : -s);
+    } else {
+        float k = static_cast<float>(dy) / static_cast<float>(dx);
+        float vx = std::sqrt(s * s / (k * k + 1.0f));
+        if (dx < 0)
+            vx = -vx;
+        velocity = Vector(vx, vx * k);
+    }
+    thrownAt = static_cast<int>(time(nullptr));
+    fuse = 2;
+    soundCooldown = 0;
+}
+
+GrenadeThrown::~GrenadeThrown() = default;
+
+void GrenadeThrown::update()
+{
+    RealBody::update();
+    if (soundCooldown > 0)
+        soundCooldown -= 1;
+    if (static_cast<int>(time(nullptr)) - thrownAt >= fuse) {
+        if (Game* game = Game::getInstance()) {
+            game->getObjectList().add(new Explosion(owner, getX(), getY()));
+            game->getSoundTable().play("grenade_explode");
+        }
+        kill();
+    }
+}
+
+bool GrenadeThrown::collide(Object* other)
+{
+    // The grenade flies through its thrower and the players of its colour.
+    if (Player* player = dynamic_cast<Player*>(other)) {
+        if (owner && player->getColor() == owner->getColor())
+            return false;
+    }
+    return Object::collide(other);
+}
+
+void GrenadeThrown::onCollision(int side, Object* other)
+{
+    RealBody::onCollision(side, other);
+    if (side == 3 && !dynamic_cast<Player*>(other) && soundCooldown <= 0) {
+        if (Game* game = Game::getInstance())
+            game->getSoundTable().play("grenade_hitground");
+        soundCooldown = 5;
+    }
+}
+
+void GrenadeThrown::draw(BITMAP* target, int cameraX, int cameraY)
+{
+    circlefill(target, getX() - cameraX, getY() - cameraY, 5, makecol(0, 0, 0));
+}
+
+void GrenadeThrown::detonate()
+{
+    fuse = 0;
+}
+
+void GrenadeThrown::setThrownAt(int when)
+{
+    thrownAt = when;
+}
+
+} // namespace Brenmoor

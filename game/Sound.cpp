@@ -1,0 +1,76 @@
+#include "game/Sound.h"
+
+#include <allegro.h>
+
+Sound::Sound() = default;
+
+Sound::~Sound()
+{
+    if (sample)
+        destroy_sample(sample);
+    if (midi)
+        destroy_midi(midi);
+}
+
+void Sound::setName(const std::string& n)
+{
+    name = n;
+}
+
+std::string Sound::getName() const
+{
+    return name;
+}
+
+bool Sound::load(const std::string& path)
+{
+    if (path.find("wav") != std::string::npos)
+        sample = load_sample(path.c_str());
+    else
+        midi = load_midi(path.c_str());
+    if (!sample && !midi) {
+        allegro_message("failed to load sample file %s.", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Sound::play(int volume)
+{
+    // play_sample with no sample would crash the library: an entry whose
+    // file did not load stays silent.
+    if (sample)
+        play_sample(sample, volume, pan, frequency, 0);
+    if (midi)
+        play_midi(midi, 0);
+}
+
+void Sound::setPan(int p)
+{
+    pan = p;
+}
+
+void Sound::setFrequency(int f)
+{
+    frequency = f;
+}
+
+int Sound::getPan() const
+{
+    return pan;
+}
+
+int Sound::getFrequency() const
+{
+    return frequency;
+}
+
+bool Sound::hasSample() const
+{
+    return sample != nullptr;
+}
+
+bool Sound::hasMidi() const
+{
+    return midi != nullptr;
+}

@@ -1,0 +1,157 @@
+#include "game/Weapon.h"
+
+#include "game/Player.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Brenmoor {
+
+Weapon::Weapon(Player* owner, const std::string& name) : owner(owner)
+{
+    // Each role carries its own pictures of the weapons.
+    if (owner) {
+        std::string path = "image/role/" + owner->getRoleName() + "/" + name + ".bmp";
+        loadBitmap(path.c_str());
+    }
+}
+
+Weapon::~Weapon() = default;
+
+void Weapon::draw(BITMAP* target, int x, int y)
+{
+    if (!bitmap)
+        return;
+    int left = x - width / 2;
+    int top = y - height / 2;
+    // Pointing left, the picture is mirrored top to bottom before it turns,
+    // so that the weapon is not drawn upside down.
+    if (angle <= 64 || angle >= 192)
+        rotate_sprite(target, bitmap, left, top, itofix(angle));
+    else
+        rotate_sprite_v_flip(target, bitmap, left, top, itofix(angle));
+}
+
+void Weapon::update()
+{
+    if (cooldown > 0) {
+        cooldown -= 1;
+        if (cooldown == 0 && reloading) {
+            reloading = false;
+            int n = std::min(reserve, clipSize - clip);
+            clip += n;
+            reserve -= n;
+        }
+    } else if (clip == 0 && reserve > 0 && !reloading) {
+        reload();
+    }
+    Object::update();
+}
+
+void Weapon::reload()
+{
+    reloading = true;
+    cooldown = reloadTime;
+}
+
+bool Weapon::fire(int, int)
+{
+    if (clip == 0) {
+        if (reserve > 0)
+            reload();
+        return false;
+    }
+    if (cooldown > 0)
+        return false;
+    takeRound();
+    cooldown = interval;
+    if (clip == 0 && reserve > 0)
+        reload();
+    return true;
+}
+
+void Weapon::pointAt(int dx, int dy)
+{
+    // A point on the owner's centre has no direction: keep the last one.
+    if (dx == 0 && dy == 0)
+        return;
+    int c = 64;
+    if (dx != 0) {
+        float quotient = static_cast<float>(dy) / static_cast<float>(dx);
+        c = static_cast<int>(std::fabs(std::atan(quotient)) / 6.2831852f * 256.0f);
+    }
+    if (dx < 0 && dy >= 0)
+        angle = 128 + c;
+    else if (dx < 0)
+        angle = 128 - c;
+    else if (dy > 0)
+        angle = 256 - c;
+    else
+        angle = c;
+}
+
+void Weapon::addAmmo(int n)
+{
+    reserve += n;
+}
+
+int Weapon::getClip() const
+{
+    return clip;
+}
+
+int Weapon::getTotalAmmo() const
+{
+    return clip + reserve;
+}
+
+void Weapon::takeRound()
+{
+    if (clip > 0)
+        clip -= 1;
+}
+
+int Weapon::getAngle() const
+{
+    return angle;
+}
+
+int Weapon::getReserve() const
+{
+    return reserve;
+}
+
+int Weapon::getCooldown() const
+{
+    return cooldown;
+}
+
+bool Weapon::isReloading() const
+{
+    return reloading;
+}
+
+int Weapon::getClipSize() const
+{
+    return clipSize;
+}
+
+Player* Weapon::getOwner() const
+{
+    return owner;
+}
+
+void Weapon::muzzle(int targetX, int targetY, int& x, int& y) const
+{
+    int cx = owner ? owner->getCenterX() : 0;
+    int cy = owner ? owner->getCenterY() : 0;
+    Vector v(static_cast<float>(targetX - cx), static_cast<float>(targetY - cy));
+    v.normalize();
+    v *= static_cast<float>(width / 2);
+    x = static_cast<int>(static_cast<float>(cx) + v.x);
+    y = static_cast<int>(static_cast<float>(cy) + v.y);
+}
+
+} // namespace Brenmoor
