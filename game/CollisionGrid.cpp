@@ -1,6 +1,7 @@
 #include "game/CollisionGrid.h"
 
 #include "game/Object.h"
+#include "game/Player.h"
 
 #include <allegro.h>
 
@@ -89,8 +90,14 @@ std::vector<Brenmoor::Object*>& CollisionGrid::cell(int row, int column)
     return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
 }
 
-void CollisionGrid::paintOutline(Brenmoor::Object*, int left, int top, int right, int bottom, int color)
+void CollisionGrid::paintOutline(Brenmoor::Object* object, int left, int top, int right, int bottom, int color)
 {
+    // Players are painted in their own colour, so a line of sight can pass
+    // a shooter's own body (and those of its colour).
+    if (color == defaultColor) {
+        if (Brenmoor::Player* player = dynamic_cast<Brenmoor::Player*>(object))
+            color = player->getColor();
+    }
     if (picture)
         rect(picture, left, top, right - 1, bottom - 1, color);
 }

@@ -3,6 +3,7 @@
 #include "game/CollisionGrid.h"
 #include "game/Game.h"
 #include "game/Object.h"
+#include "game/Player.h"
 #include "game/RealBody.h"
 
 #include <algorithm>
@@ -58,6 +59,12 @@ void ObjectList::update()
         grid->removeObject(object, old.left, old.top, old.right, old.bottom);
         bool hit = grid->collideObject(object);
         if (!hit) {
+            // A player that moved and touches nothing has lost its footing;
+            // other bodies wait until they are seen off their ground.
+            if (Brenmoor::Player* player = dynamic_cast<Brenmoor::Player*>(object)) {
+                player->setFalling(true);
+                player->setGround(nullptr);
+            }
             if (Brenmoor::RealBody* body = dynamic_cast<Brenmoor::RealBody*>(object))
                 body->releaseRiders();
         }

@@ -1,0 +1,159 @@
+#include "game/Animation.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace Brenmoor {
+
+Animation::Animation() = default;
+
+Animation::~Animation()
+{
+    for (AnimationSequence* sequence : sequences)
+        delete sequence;
+}
+
+void Animation::load(const char* path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return;
+    if (!(file >> sequenceCount))
+        return;
+    for (int entry = 0; entry < sequenceCount; ++entry) {
+        int id = 0;
+        int sequenceDelay = 0;
+        int loopValue = 0;
+        std::string sheetPath;
+        if (!(file >> id >> sequenceDelay >> loopValue >> sheetPath))
+            return;
+        BITMAP* sheet = load_bitmap(sheetPath.c_str(), nullptr);
+        if (!sheet) {
+            allegro_message("failed to load bitmap: %s", sheetPath.c_str());
+            return;
+        }
+        auto* sequence = new AnimationSequence;
+        sequence->id = id;
+        sequence->delay = sequenceDelay;
+        sequence->loop = loopValue != 0;
+        sequence->sheet = sheet;
+        int frameCount = 0;
+        if (!(file >> frameCount)) {
+            delete sequence;
+            return;
+        }
+        // The record holds at most maxFrames images; the rectangles of any
+        // further ones are read past so that the next entry starts where it
+        // should.
+        sequence->frameCount = frameCount < 0 ? 0 : std::min(frameCount, AnimationSequence::maxFrames);
+        for (int image = 0; image < frameCount; ++image) {
+            int x1 = 0;
+            int y1 = 0;
+            int x2 = 0;
+            int y2 = 0;
+            if (!(file >> x1 >> y1 >> x2 >> y2)) {
+                // A file that ends inside an entry: that entry is dropped.
+                delete sequence;
+                return;
+            }
+            if (image >= AnimationSequence::maxFrames)
+                continue;
+            int w = x2 - x1;
+            int h = y2 - y1;
+            // The library clips a rectangle that sticks out of the sheet
+            // instead of refusing it; an image must lie wholly on the sheet.
+            BITMAP* cut = nullptr;
+            if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
+                cut = create_sub_bitmap(sheet, x1, y1, w, h);
+            if (!cut)
+                allegro_message("failed to create sub bitmap for %s", sheetPath.c_str());
+            sequence->frames[image] = cut;
+        }
+        sequences.push_back(sequence);
+    }
+}
+
+void Animation::setSequence(int id)
+{
+    for (AnimationSequence* sequence : sequences) {
+        if (sequence->id == id) {
+            current = sequence;
+            frame = 0;
+            delay = sequence->delay;
+            loop = sequence->loop;
+            countdown = 0;
+            return;
+        }
+    }
+}
+
+void Animation::play(int id, bool shouldLoop)
+{
+    setSequence(id);
+    loop = shouldLoop;
+}
+
+void Animation::advance()
+{
+    if (!current || current->frameCount == 0)
+        return;
+    if (countdown == 0) {
+        if (frame < current->frameCount - 1)
+            ++frame;
+        else if (loop)
+            frame = 0;
+        countdown = delay;
+    } else {
+        --countdown;
+    }
+}
+
+void Animation::setFlip(int f)
+{
+    flip = f;
+}
+
+int Animation::getFlip() const
+{
+    return flip;
+}
+
+BITMAP* Animation::currentImage() const
+{
+    if (!current || frame < 0 || frame >= current->frameCount)
+        return nullptr;
+    return current->frames[frame];
+}
+
+int Animation::frameWidth() const
+{
+    BITMAP* image = currentImage();
+    return image ? image->w : 0;
+}
+
+int Animation::frameHeight() const
+{
+    BITMAP* image = currentImage();
+    return image ? image->h : 0;
+}
+
+int Animation::getCurrentId() const
+{
+    return current ? current->id : -1;
+}
+
+void Animation::draw(BITMAP* target, int x, int y)
+{
+    BITMAP* image = currentImage();
+    if (!image)
+        return;
+    if (flip == 1)
+        draw_sprite_h_flip(target, image, x, y);
+    else
+        draw_sprite(target, image, x, y);
+}
+
+} // namespace Brenmoor

@@ -1,0 +1,15 @@
+#include "game/AnimationSequence.h"
+
+#include <allegro.h>
+
+AnimationSequence::~AnimationSequence()
+{
+    // Images cut from the sheet go before the sheet itself.
+    for (BITMAP*& image : frames) {
+        if (image)
+            destroy_bitmap(image);
+        image = nullptr;
+    }
+    if (sheet)
+        destroy_bitmap(sheet);
+}
