@@ -2,7 +2,9 @@
 
 #include "game/FramePacer.h"
 #include "game/MapFile.h"
+#include "game/Player.h"
 #include "game/QuitSignals.h"
+#include "game/Robot.h"
 #include "scripthost/ScriptMutex.h"
 
 #include <allegro.h>
@@ -29,10 +31,10 @@ Game::Game()
         allegro_init();
     if (hasRealSystem())
         install_timer();
-    // Input::init: keyboard and mouse.
-    if (hasRealSystem())
-        install_keyboard();
-    // SoundTable::init: sound drivers and the weapon sounds.
+    // Keyboard and mouse; both stay off without a real system driver.
+    input.init();
+    // Without sound drivers the game runs silent.
+    soundTable.init();
     instance = this;
     srand(static_cast<unsigned>(time(nullptr)));
     initScriptMutex();
@@ -56,12 +58,19 @@ bool Game::run()
         return false;
     camera.setViewWidth(screen.getWidth());
     camera.setViewHeight(screen.getHeight());
-    // Hud::load and Hud::show.
-    // The guide robot, created at (10, 150).
+    // A missing panel picture ends the program here.
+    hud.load();
+    hud.show();
+    // The guide robot stands on the screen, not in the world: it is kept out
+    // of the object list and drawn without the camera's scroll.
+    robot = new Brenmoor::Robot;
+    robot->setX(10);
+    robot->setY(150);
     scriptHost.start();
     mainLoop();
     scriptHost.join();
-    // The robot is deleted.
+    delete robot;
+    robot = nullptr;
     return true;
 }
 
@@ -87,11 +96,15 @@ void Game::mainLoop()
         ++frames;
 
         BITMAP* buffer = screen.getBuffer();
-        // Input::update, outside the lock.
+        // Outside the lock: the dispatcher takes it for each action it queues.
+        input.update();
         FrameStats stats = updateAndDraw(buffer);
         textprintf_ex(buffer, font, 20, 0, white, -1, "FPS: %d  Objects: %d", framesPerSecond,
                       stats.objectCount);
-        // The local player's line: kills, headshots and centre.
+        if (stats.hasPlayer) {
+            textprintf_ex(buffer, font, 200, 0, white, -1, "Kills: %d  Headshots: %d  X: %d  Y: %d", stats.kills,
+                          stats.headshots, stats.playerX, stats.playerY);
+        }
         screen.present();
         pacer.wait();
     }
@@ -101,18 +114,31 @@ Game::FrameStats Game::updateAndDraw(BITMAP* target)
 {
     FrameStats stats;
     lockScriptMutex();
-    // ActionQueue::process.
+    actionQueue.process();
     objectList.update();
-    // Crosshair::update.
+    crosshair.update();
     camera.drawBackground(target);
     objectList.draw(target, camera.getX(), camera.getY());
-    // Hud::draw.
-    // The robot, when visible.
-    // TextBox::update and TextBox::draw.
-    // Crosshair::draw, while no speech bubble shows.
+    hud.draw(target);
+    if (robot != nullptr && robot->isVisible())
+        robot->draw(target, 0, 0);
+    textBox.update();
+    textBox.draw(target, camera.getX(), camera.getY());
+    if (!textBox.isActive())
+        crosshair.draw(target);
     objectList.removeDead();
-    // Camera::follow with the local player's centre.
+    // After drawing: the next frame is drawn with the scroll set here.
+    if (player != nullptr)
+        camera.follow(player->getCenterX(), player->getCenterY());
+    // The overlay is printed after unlocking, from values taken now.
     stats.objectCount = objectList.count();
+    if (player != nullptr) {
+        stats.hasPlayer = true;
+        stats.kills = player->getKills();
+        stats.headshots = player->getHeadshots();
+        stats.playerX = player->getCenterX();
+        stats.playerY = player->getCenterY();
+    }
     unlockScriptMutex();
     return stats;
 }
@@ -125,11 +151,13 @@ bool Game::loadMap(const char* path)
     if (!map.read(path))
         return false;
 
-    // The players vector is emptied.
-    // TextBox::dismiss.
+    // The players themselves go with the object list; the guide robot,
+    // which is not in it, stays.
+    players.clear();
+    textBox.dismiss();
     objectList.clear();
-    // ActionQueue::clear.
-    // No local player.
+    actionQueue.clear();
+    player = nullptr;
     map.build(camera, collisionGrid, objectList);
     return true;
 }
@@ -137,10 +165,26 @@ bool Game::loadMap(const char* path)
 void Game::lockControl()
 {
     controlEnabled = false;
-    // Player::stand on the local player.
+    if (player != nullptr)
+        player->stand();
 }
 
 void Game::unlockControl()
 {
     controlEnabled = true;
+}
+
+Brenmoor::Player* Game::findPlayer(int playerId) const
+{
+    for (Brenmoor::Player* candidate : players) {
+        if (candidate->getPlayerId() == playerId)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void Game::addPlayer(Brenmoor::Player* newPlayer)
+{
+    objectList.add(newPlayer);
+    players.push_back(newPlayer);
 }

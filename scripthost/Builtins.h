@@ -27,3 +27,27 @@ void builtinLoadMap(std::vector<ScriptValue>* stack, ScriptValue* result, int ar
 void builtinShowObject(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
 void builtinEndgame(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
 void builtinLockControl(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+
+// Players, weapons and orders (PlayerBuiltins.cpp)
+void builtinAddPlayer(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinSetPlayerHealth(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinAddPlayerWeapon(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinSwitchWeapon(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerDoAim(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerDoFire(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerDoMove(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerDoStop(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinWaitForPlayerAction(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinSetPlayerAIMode(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinDie(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerX(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinPlayerY(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+
+// Speech and the guide robot (SpeechBuiltins.cpp)
+void builtinSay(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinRobotSay(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinShowRobot(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+
+// Pick-ups (PresentBuiltins.cpp)
+void builtinAddPresent(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);
+void builtinAddHiddenPresent(std::vector<ScriptValue>* stack, ScriptValue* result, int argc);

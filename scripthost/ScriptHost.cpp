@@ -27,20 +27,37 @@ struct BuiltinEntry {
     BuiltinFunction function;
 };
 
-// In registration order. The player, weapon, speech, robot and pick-up
-// builtins join this table with the world objects they drive.
+// In registration order.
 const BuiltinEntry builtins[] = {
     {"print", builtinPrint},
     {"isNull", builtinIsNull},
     {"message", builtinMessage},
     {"system", builtinSystem},
     {"loadMap", builtinLoadMap},
+    {"addPlayer", builtinAddPlayer},
     {"showObject", builtinShowObject},
+    {"setPlayerHealth", builtinSetPlayerHealth},
     {"fadeIn", builtinFadeIn},
     {"fadeOut", builtinFadeOut},
     {"delay", builtinDelay},
     {"endgame", builtinEndgame},
+    {"addPlayerWeapon", builtinAddPlayerWeapon},
+    {"switchWeapon", builtinSwitchWeapon},
+    {"playerDoAim", builtinPlayerDoAim},
+    {"playerDoFire", builtinPlayerDoFire},
+    {"playerDoMove", builtinPlayerDoMove},
+    {"playerDoStop", builtinPlayerDoStop},
+    {"say", builtinSay},
+    {"robotSay", builtinRobotSay},
+    {"waitForPlayerAction", builtinWaitForPlayerAction},
+    {"showRobot", builtinShowRobot},
     {"lockControl", builtinLockControl},
+    {"addPresent", builtinAddPresent},
+    {"addHiddenPresent", builtinAddHiddenPresent},
+    {"setPlayerAIMode", builtinSetPlayerAIMode},
+    {"die", builtinDie},
+    {"playerX", builtinPlayerX},
+    {"playerY", builtinPlayerY},
 };
 
 } // namespace
@@ -80,6 +97,13 @@ void ScriptHost::join()
         interpreter.requestStop();
     joinThread(thread);
     thread = nullptr;
+}
+
+void ScriptHost::clearEvents()
+{
+    for (ScriptEvent* event : events)
+        delete event;
+    events.clear();
 }
 
 bool ScriptHost::postEvent(const std::string& name, int a, int b, int c)

@@ -33,6 +33,11 @@ public:
     // scriptMutex (the frame loop's locked section).
     bool postEvent(const std::string& name, int a, int b, int c);
 
+    // The events not yet delivered, oldest first, and their removal; for
+    // tests that look at what the game posted. The caller holds scriptMutex.
+    const std::deque<ScriptEvent*>& getEvents() const { return events; }
+    void clearEvents();
+
     // Body of the script thread.
     void threadMain();
 

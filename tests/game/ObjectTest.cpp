@@ -1,3 +1,5 @@
+#include "game/FrontSight.h"
+#include "game/Game.h"
 #include "game/Object.h"
 
 #include <allegro.h>
@@ -37,13 +39,15 @@ public:
 
 TEST(ObjectTest, IdsComeFromOneCounterStartingAtOne)
 {
-    // Only a fresh process shows where the counter starts.
+    // Only a fresh process shows where the counter starts. The game that the
+    // test main builds constructs the aiming cross before any other object.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Object first;
             Object second;
-            std::exit(first.getId() == 1 && second.getId() == 2 ? 0 : 1);
+            const int sight = Game::getInstance()->getCrosshair().getSight()->getId();
+            std::exit(sight == 1 && first.getId() == 2 && second.getId() == 3 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 
