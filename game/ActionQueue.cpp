@@ -1,6 +1,14 @@
 #include "game/ActionQueue.h"
 
 #include "game/Action.h"
+#include "game/Camera.h"
+#include "game/Crosshair.h"
+#include "game/Game.h"
+#include "game/Player.h"
+#include "game/TextBox.h"
+#include "game/Weapon.h"
+
+#include <iostream>
 
 ActionQueue::~ActionQueue()
 {
@@ -21,9 +29,92 @@ void ActionQueue::clear()
 
 void ActionQueue::process()
 {
-    clear();
+    Game* game = Game::getInstance();
+    while (!actions.empty()) {
+        Action* action = actions.front();
+        Brenmoor::Player* player = game->findPlayer(action->playerId);
+        actions.pop_front();
+
+        TextBox& textBox = game->getTextBox();
+        if (textBox.isActive()) {
+            // While the bubble is up a click tries to close it; everything
+            // else, releases included, is dropped.
+            if (action->type == Action::LeftButton)
+                textBox.dismiss();
+            delete action;
+            continue;
+        }
+        if (!game->isControlEnabled()) {
+            delete action;
+            continue;
+        }
+        if (!player) {
+            // The rest waits for the next frame.
+            delete action;
+            break;
+        }
+        execute(*action, player);
+        delete action;
+    }
 }
 
-void ActionQueue::execute(const Action& /*action*/, Brenmoor::Player* /*player*/)
+void ActionQueue::execute(const Action& action, Brenmoor::Player* player)
 {
+    Game* game = Game::getInstance();
+    const Camera& camera = game->getCamera();
+    Crosshair& crosshair = game->getCrosshair();
+
+    switch (action.type) {
+    case Action::LeftButton:
+        if (action.pressed)
+            player->startFire(crosshair.getX() + camera.getX(), crosshair.getY() + camera.getY());
+        else
+            player->stopFire();
+        break;
+    case Action::Jump:
+        player->setJumping(action.pressed);
+        break;
+    case Action::Left:
+        player->setMoveLeft(action.pressed);
+        break;
+    case Action::Right:
+        player->setMoveRight(action.pressed);
+        break;
+    case Action::Reload:
+        // On press and on release alike; the pistol and the gun ignore the
+        // second request while their reload runs.
+        if (Brenmoor::Weapon* weapon = player->getCurrentWeapon())
+            weapon->reload();
+        break;
+    case Action::Key1:
+        player->setWeaponIndex(2);
+        break;
+    case Action::Key2:
+        player->setWeaponIndex(1);
+        break;
+    case Action::Key3:
+        player->setWeaponIndex(0);
+        break;
+    case Action::Key4:
+        player->setWeaponIndex(3);
+        break;
+    case Action::RightButton:
+    case Action::Down:
+    case Action::Shift:
+    case Action::KeyQ:
+        break;
+    case Action::MouseMove: {
+        crosshair.setX(action.mouseX());
+        crosshair.setY(action.mouseY());
+        int targetX = crosshair.getX() + camera.getX();
+        int targetY = crosshair.getY() + camera.getY();
+        player->aimAt(targetX, targetY);
+        if (player->isFiring())
+            player->startFire(targetX, targetY);
+        break;
+    }
+    default:
+        std::cout << "Unknown action " << action.type << std::endl;
+        break;
+    }
 }

@@ -23,7 +23,8 @@ public:
     // up or the controls are locked; called once per frame under scriptMutex.
     void process();
 
-    int size() const { return static_cast<int>(actions.size()); }
+    // The actions waiting, oldest first.
+    const std::deque<Action*>& getActions() const { return actions; }
 
 private:
     static void execute(const Action& action, Brenmoor::Player* player);

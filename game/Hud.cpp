@@ -1,5 +1,9 @@
 #include "game/Hud.h"
 
+#include "game/Game.h"
+#include "game/Player.h"
+#include "game/Weapon.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
@@ -35,7 +39,52 @@ void Hud::draw(BITMAP* target)
 {
     if (!visible)
         return;
-    (void)target;
+
+    // The local player's values, read afresh; without one the panel keeps
+    // what it showed last.
+    bool hasWeapon = false;
+    if (Brenmoor::Player* player = Game::getInstance()->getPlayer()) {
+        setHealth(player->getHealth());
+        setDefend(player->getDefend());
+        setWeaponIndex(player->getWeaponIndex());
+        if (Brenmoor::Weapon* weapon = player->getCurrentWeapon()) {
+            hasWeapon = true;
+            setClip(weapon->getClip());
+            setReserve(weapon->getTotalAmmo() - weapon->getClip());
+        }
+    }
+
+    set_trans_blender(0, 0, 0, 200);
+    draw_trans_sprite(target, backPicture, 0, 0);
+
+    // Both bars take their full size from the defence picture; a value of 0
+    // or below draws nothing, and above 100 no more than the picture holds.
+    long long healthWidth = static_cast<long long>(defendPicture->w) * health / 100;
+    if (healthWidth > bloodPicture->w)
+        healthWidth = bloodPicture->w;
+    if (healthWidth > 0)
+        blit(bloodPicture, target, 0, 0, 128, 52, static_cast<int>(healthWidth), defendPicture->h);
+    long long defendWidth = static_cast<long long>(defendPicture->w) * defend / 100;
+    if (defendWidth > defendPicture->w)
+        defendWidth = defendPicture->w;
+    if (defendWidth > 0)
+        blit(defendPicture, target, 0, 0, 128, 70, static_cast<int>(defendWidth), defendPicture->h);
+
+    if (hasWeapon) {
+        textprintf_ex(target, font, 392, 30, makecol(255, 255, 255), -1, "%d", reserve);
+        for (int i = 0; i < clip; ++i)
+            draw_sprite(target, bulletPicture, 392 + 8 * i, 50);
+    }
+
+    BITMAP* icon = nullptr;
+    if (weaponIndex == 1)
+        icon = pistolPicture;
+    else if (weaponIndex == 2)
+        icon = gunPicture;
+    else if (weaponIndex == 3)
+        icon = grenadePicture;
+    if (icon)
+        draw_sprite(target, icon, 275, 15);
 }
 
 void Hud::setHealth(int value)

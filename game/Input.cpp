@@ -2,6 +2,7 @@
 
 #include "game/Action.h"
 #include "game/ActionDispatcher.h"
+#include "game/Game.h"
 
 #include <allegro.h>
 
@@ -63,7 +64,7 @@ void Input::update()
 
 void Input::press(int type)
 {
-    if (keyState[type])
+    if (type < 0 || type >= stateCount || keyState[type])
         return;
     dispatchNew(type, true, 0);
     keyState[type] = true;
@@ -71,7 +72,7 @@ void Input::press(int type)
 
 void Input::release(int type)
 {
-    if (!keyState[type])
+    if (type < 0 || type >= stateCount || !keyState[type])
         return;
     dispatchNew(type, false, 0);
     keyState[type] = false;
@@ -88,5 +89,5 @@ void Input::dispatchNew(int type, bool pressed, int mousePosition)
     action->type = type;
     action->pressed = pressed;
     action->mousePosition = mousePosition;
-    ActionDispatcher().dispatch(action);
+    Game::getInstance()->getActionDispatcher().dispatch(action);
 }

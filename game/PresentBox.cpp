@@ -1,5 +1,8 @@
 #include "game/PresentBox.h"
 
+#include "game/Game.h"
+#include "game/Player.h"
+
 namespace Brenmoor {
 
 PresentBox::PresentBox()
@@ -9,8 +12,18 @@ PresentBox::PresentBox()
 
 PresentBox::~PresentBox() = default;
 
-void PresentBox::onCollision(int /*side*/, Object* /*other*/)
+void PresentBox::onCollision(int /*side*/, Object* other)
 {
+    // Whichever of the two moved, only the local player's touch counts; the
+    // ground, blood, grenades and computer players leave the box alone.
+    Game* game = Game::getInstance();
+    Player* player = game->getPlayer();
+    if (!player || other != player)
+        return;
+    game->getScriptHost().postEvent("OnPresent", getId(), getX(), getY());
+    player->stand();
+    player->stop();
+    kill();
 }
 
 } // namespace Brenmoor
