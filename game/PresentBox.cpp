@@ -16,6 +16,10 @@ void PresentBox::onCollision(int /*side*/, Object* other)
 {
     // Whichever of the two moved, only the local player's touch counts; the
     // ground, blood, grenades and computer players leave the box alone.
+    // A box already taken stays in the world until the frame ends; a second
+    // touch in that frame must not report it again.
+    if (isDead())
+        return;
     Game* game = Game::getInstance();
     Player* player = game->getPlayer();
     if (!player || other != player)
