@@ -1,0 +1,205 @@
+#include "game/TextBox.h"
+
+#include "game/Camera.h"
+#include "game/Game.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        camera = &Game::getInstance()->getCamera();
+        previousViewWidth = camera->getViewWidth();
+        camera->setViewWidth(800);
+        target = create_bitmap(800, 600);
+    }
+
+    void TearDown() override
+    {
+        destroy_bitmap(target);
+        camera->setViewWidth(previousViewWidth);
+    }
+
+    static bool isColor(int pixel, int red, int green, int blue)
+    {
+        return getr(pixel) == red && getg(pixel) == green && getb(pixel) == blue;
+    }
+
+    // Twelve characters of the built-in 8-pixel font: 96 pixels.
+    const std::string line96 = "Hello there!";
+
+    Camera* camera = nullptr;
+    int previousViewWidth = 0;
+    BITMAP* target = nullptr;
+    TextBox box;
+};
+
+TEST_F(TextBoxTest, SplitsAtLineFeedsAndSizesTheBubble)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"Hello", {"Hello"}},
+        {"one\ntwo\nthree", {"one", "two", "three"}},
+        {"ends with a feed\n", {"ends with a feed"}},
+        {"\nstarts with one", {"", "starts with one"}},
+        {"two\n\nfeeds", {"two", "", "feeds"}},
+    };
+    for (const Case& c : cases) {
+        box.setPosition(0, 500);
+        box.setText(c.text);
+        EXPECT_EQ(box.getLines(), c.lines) << c.text;
+        int widest = 0;
+        for (const std::string& line : c.lines)
+            widest = std::max(widest, text_length(font, line.c_str()));
+        EXPECT_EQ(box.getWidth(), widest + 36) << c.text;
+        EXPECT_EQ(box.getHeight(), static_cast<int>(c.lines.size()) * 16 + 28) << c.text;
+        ASSERT_NE(box.getBitmap(), nullptr);
+        EXPECT_EQ(box.getBitmap()->w, box.getWidth());
+        EXPECT_EQ(box.getBitmap()->h, box.getHeight());
+    }
+}
+
+TEST_F(TextBoxTest, StandsAboveTheAnchorWithTheTailAtItsBottomLeft)
+{
+    ASSERT_EQ(text_length(font, line96.c_str()), 96);
+    int left = camera->getX() + 100;
+    box.setPosition(left, 300);
+    box.setText(line96);
+    EXPECT_EQ(box.getWidth(), 132);
+    EXPECT_EQ(box.getHeight(), 44);
+    EXPECT_EQ(box.getX(), left);
+    EXPECT_EQ(box.getY(), 256);
+
+    BITMAP* picture = box.getBitmap();
+    int w = picture->w;
+    int h = picture->h;
+    EXPECT_TRUE(isColor(getpixel(picture, 0, 0), 255, 0, 255)) << "margin left out";
+    EXPECT_TRUE(isColor(getpixel(picture, 10, 10), 0, 0, 0)) << "box";
+    EXPECT_TRUE(isColor(getpixel(picture, 0, h - 1), 0, 0, 0)) << "tail tip";
+    EXPECT_TRUE(isColor(getpixel(picture, 9, h - 10), 0, 0, 0)) << "tail";
+    EXPECT_TRUE(isColor(getpixel(picture, w - 1, h - 1), 255, 0, 255));
+    EXPECT_TRUE(isColor(getpixel(picture, w - 10, h - 10), 255, 0, 255));
+
+    // The text begins at (18, 18): white there, none in the row above.
+    bool whiteInFirstRow = false;
+    for (int y = 18; y < 26; ++y)
+        for (int x = 18; x < 18 + 96; ++x)
+            whiteInFirstRow |= isColor(getpixel(picture, x, y), 255, 255, 255);
+    EXPECT_TRUE(whiteInFirstRow);
+    for (int x = 0; x < w; ++x)
+        EXPECT_FALSE(isColor(getpixel(picture, x, 17), 255, 255, 255)) << x;
+}
+
+TEST_F(TextBoxTest, EndsAtTheAnchorWhenItWouldPassTheViewsRightEdge)
+{
+    int scroll = camera->getX();
+    box.setPosition(scroll + 700, 300);
+    box.setText(line96);
+    EXPECT_EQ(box.getX(), scroll + 700 - 132);
+    EXPECT_EQ(box.getY(), 256);
+    BITMAP* picture = box.getBitmap();
+    int w = picture->w;
+    int h = picture->h;
+    EXPECT_TRUE(isColor(getpixel(picture, w - 1, h - 1), 0, 0, 0)) << "tail tip";
+    EXPECT_TRUE(isColor(getpixel(picture, w - 10, h - 10), 0, 0, 0)) << "tail";
+    EXPECT_TRUE(isColor(getpixel(picture, 0, h - 1), 255, 0, 255));
+
+    // Exactly reaching the edge is still inside; one pixel more is not.
+    box.setPosition(scroll + 800 - 132, 300);
+    box.setText(line96);
+    EXPECT_EQ(box.getX(), scroll + 800 - 132);
+    box.setPosition(scroll + 800 - 131, 300);
+    box.setText(line96);
+    EXPECT_EQ(box.getX(), scroll + 800 - 131 - 132);
+}
+
+TEST_F(TextBoxTest, SettingTheTextAgainLiftsTheBubbleAgain)
+{
+    box.setPosition(100, 300);
+    box.setText("one\ntwo\nthree");
+    EXPECT_EQ(box.getHeight(), 76);
+    EXPECT_EQ(box.getY(), 300 - 76);
+    box.setText("one\ntwo\nthree");
+    EXPECT_EQ(box.getY(), 300 - 2 * 76);
+}
+
+TEST_F(TextBoxTest, ColourIsAlwaysWhiteOnBlack)
+{
+    box.setPosition(100, 300);
+    box.setText(line96);
+    box.setColor(makecol(255, 0, 0));
+    box.setText(line96);
+    EXPECT_TRUE(isColor(getpixel(box.getBitmap(), 12, 12), 0, 0, 0));
+}
+
+TEST_F(TextBoxTest, DrawsTranslucentlyOnlyWhileActiveAndLeavesTheMarginOut)
+{
+    clear_to_color(target, makecol(255, 255, 255));
+    box.setPosition(camera->getX() + 100, camera->getY() + 300);
+    box.setText(line96);
+    box.draw(target, camera->getX(), camera->getY());
+    EXPECT_TRUE(isColor(getpixel(target, 112, 268), 255, 255, 255)) << "inactive: not drawn";
+
+    box.show();
+    box.draw(target, camera->getX(), camera->getY());
+    // On screen the bubble's top-left is (100, 256); its box starts 10 in.
+    // Black at 200 of 255 over white: a dark grey, not black.
+    int boxPixel = getpixel(target, 112, 268);
+    for (int channel : {getr(boxPixel), getg(boxPixel), getb(boxPixel)}) {
+        EXPECT_GT(channel, 40);
+        EXPECT_LT(channel, 70);
+    }
+    EXPECT_TRUE(isColor(getpixel(target, 101, 257), 255, 255, 255)) << "margin";
+    EXPECT_TRUE(isColor(getpixel(target, 100 + 131, 256 + 43), 255, 255, 255)) << "no tail there";
+}
+
+TEST_F(TextBoxTest, StaysUpThreeHundredFrames)
+{
+    box.setText("Hi");
+    EXPECT_FALSE(box.isActive());
+    box.show();
+    int framesDrawn = 0;
+    for (int frame = 0; frame < 1000; ++frame) {
+        box.update();
+        if (!box.isActive())
+            break;
+        ++framesDrawn;
+    }
+    EXPECT_EQ(framesDrawn, 300);
+
+    // A new show restarts the count.
+    box.show();
+    for (int frame = 0; frame < 200; ++frame)
+        box.update();
+    box.show();
+    for (int frame = 0; frame < 200; ++frame)
+        box.update();
+    EXPECT_TRUE(box.isActive());
+}
+
+TEST_F(TextBoxTest, AClickClosesItOnlyAfterThirtyFrames)
+{
+    box.setText("Hi");
+    box.show();
+    box.dismiss();
+    for (int frame = 0; frame < 29; ++frame)
+        box.update();
+    box.dismiss();
+    EXPECT_TRUE(box.isActive());
+    box.update();
+    box.dismiss();
+    EXPECT_FALSE(box.isActive());
+}
+
+} // namespace
