@@ -16,6 +16,9 @@
 #                   wait-output TEXT   until standard output holds TEXT
 #                   sleep SECONDS
 #                   key KEY SECONDS    hold a key (xdotool name) that long
+#                   click              a left click in the middle of the window
+#                   output TEXT        standard output already holds TEXT
+#                   no-output TEXT     standard output does not hold TEXT yet
 #                   signal NAME        send the game a signal (INT, TERM)
 #                   running            the game must still be running
 #                   exit-within SECS   the game must end within SECS (times
@@ -154,6 +157,19 @@ if [ -f "$case_dir/actions" ]; then
             xdotool keydown "$name"
             sleep "$hold"
             xdotool keyup "$name" ;;
+        click)
+            wid=$(window)
+            [ -n "$wid" ] || fail "no game window"
+            xdotool windowfocus "$wid" 2>/dev/null
+            xdotool mousemove --window "$wid" 400 300
+            # The game polls once per frame: hold the button over a few.
+            xdotool mousedown 1
+            sleep 0.1
+            xdotool mouseup 1 ;;
+        output)
+            grep -qF -- "$args" "$out" || fail "no '$args' yet" ;;
+        no-output)
+            grep -qF -- "$args" "$out" && fail "'$args' came too early" ;;
         signal)
             kill -s "$args" "$pid" ;;
         running)
