@@ -63,8 +63,8 @@ TEST_F(GrenadeTest, TheFuseBurnsTwoWholeWallClockSeconds)
     // Thrown this second or the last: at most one whole second has passed.
     grenade->setThrownAt(now());
     grenade->update();
-    EXPECT_FALSE(grenade->isDead());
     EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_FALSE(grenade->isDead());
 
     grenade->setThrownAt(now() - 2);
     CaptureStdout();
@@ -129,8 +129,9 @@ TEST_F(GrenadeTest, PlayersOfTheThrowersColourLetItPassOthersStopItSilently)
     GrenadeThrown onto(thrower, 310, 105, 310, 200);
     onto.setVelocity(Vector(0.0f, 6.0f));
     CaptureStdout();
-    EXPECT_TRUE(onto.collide(enemy));
+    bool hit = onto.collide(enemy);
     EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_TRUE(hit);
     EXPECT_EQ(onto.getY(), 101);
     EXPECT_FLOAT_EQ(onto.getVelocity().y, -3.0f);
 }

@@ -82,8 +82,9 @@ TEST(SoundTableTest, APathWithoutWavIsLoadedAsMidi)
 {
     Sound sound;
     CaptureStdout();
-    EXPECT_FALSE(sound.load("no/such/theme.mid"));
+    bool loaded = sound.load("no/such/theme.mid");
     EXPECT_NE(GetCapturedStdout().find("failed to load sample file no/such/theme.mid."), std::string::npos);
+    EXPECT_FALSE(loaded);
     EXPECT_FALSE(sound.hasSample());
     EXPECT_FALSE(sound.hasMidi());
     sound.play(255);
