@@ -1,4 +1,6 @@
+#include "game/Action.h"
 #include "game/Game.h"
+#include "game/Player.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -141,4 +143,112 @@ TEST_F(GameLevel, EmptyMapClearsTheWorldAndSetsItsBackground)
     EXPECT_EQ(game->getObjectList().count(), 0);
     EXPECT_EQ(game->getCamera().getWorldWidth(), 1000);
     expectColor(colorAt(120, 215), 200, 150, 100);
+}
+
+namespace {
+
+// A player of a role that has no files: a body of the size it is given.
+Brenmoor::Player* newPlayer(int x, int y)
+{
+    auto* player = new Brenmoor::Player("P", "none");
+    player->setWidth(32);
+    player->setHeight(48);
+    player->setX(x);
+    player->setY(y);
+    return player;
+}
+
+bool isGreen(int pixel)
+{
+    return getr(pixel) == 0 && getg(pixel) == 255 && getb(pixel) == 0;
+}
+
+} // namespace
+
+TEST_F(GameLevel, LoadingAMapRemovesThePlayersTheQueueAndTheBubble)
+{
+    Brenmoor::Player* player = newPlayer(100, 100);
+    game->addPlayer(player);
+    game->setPlayer(player);
+    ASSERT_EQ(game->findPlayer(player->getPlayerId()), player);
+    auto* action = new Action;
+    action->type = Action::KeyQ;
+    game->getActionQueue().push(action);
+    game->getTextBox().setText("hello");
+    game->getTextBox().show();
+
+    write("level.map", goodMap);
+    ASSERT_TRUE(game->loadMap("level.map"));
+    EXPECT_EQ(game->getPlayer(), nullptr);
+    EXPECT_TRUE(game->getPlayers().empty());
+    EXPECT_TRUE(game->getActionQueue().getActions().empty());
+    EXPECT_EQ(game->getObjectList().count(), 2) << "the map's objects only";
+    // Dismissing closes a bubble only once it has been up 30 frames.
+    EXPECT_TRUE(game->getTextBox().isActive());
+    for (int i = 0; i < 30; ++i)
+        game->getTextBox().update();
+    game->getTextBox().dismiss();
+    EXPECT_FALSE(game->getTextBox().isActive());
+}
+
+TEST_F(GameLevel, TheFrameFollowsTheLocalPlayerAndReportsItsLine)
+{
+    write("level.map", goodMap);
+    ASSERT_TRUE(game->loadMap("level.map"));
+    game->getCamera().setViewWidth(800);
+    game->getCamera().setViewHeight(600);
+    EXPECT_FALSE(game->updateAndDraw(frame).hasPlayer) << "no local player, no second line";
+
+    Brenmoor::Player* player = newPlayer(1200, 300);
+    game->addPlayer(player);
+    game->setPlayer(player);
+    player->addKill();
+    player->addKill();
+    player->addHeadshot();
+    Game::FrameStats stats = game->updateAndDraw(frame);
+    ASSERT_TRUE(stats.hasPlayer);
+    EXPECT_EQ(stats.kills, 2);
+    EXPECT_EQ(stats.headshots, 1);
+    EXPECT_EQ(stats.playerX, player->getCenterX());
+    EXPECT_EQ(stats.playerY, player->getCenterY());
+    EXPECT_EQ(stats.objectCount, 3);
+    EXPECT_GT(game->getCamera().getX(), 0) << "the camera has moved toward the player";
+}
+
+TEST_F(GameLevel, LockingTheControlsStandsTheLocalPlayer)
+{
+    Brenmoor::Player* player = newPlayer(100, 100);
+    game->addPlayer(player);
+    game->setPlayer(player);
+    player->setMoveRight(true);
+    ASSERT_EQ(player->getState(), 1);
+    game->lockControl();
+    EXPECT_EQ(player->getState(), 0);
+    EXPECT_FALSE(player->isMovingRight());
+    game->unlockControl();
+}
+
+TEST_F(GameLevel, TheAimingCrossIsHiddenWhileASpeechBubbleIsUp)
+{
+    write("level.map", goodMap);
+    ASSERT_TRUE(game->loadMap("level.map"));
+    game->getCamera().setViewWidth(800);
+    game->getCamera().setViewHeight(600);
+    Crosshair& cross = game->getCrosshair();
+    cross.setX(400);
+    cross.setY(300);
+    // The left arm of the cross ends a gap of 5 pixels left of its centre.
+    EXPECT_TRUE(isGreen(colorAt(400 - 6, 300)));
+
+    TextBox& bubble = game->getTextBox();
+    bubble.setPosition(100, 500);
+    bubble.setText("hello");
+    bubble.show();
+    EXPECT_FALSE(isGreen(colorAt(400 - 6, 300)));
+    // It closes by itself after 300 frames; the cross is back.
+    for (int i = 0; i < 300; ++i)
+        game->updateAndDraw(frame);
+    EXPECT_TRUE(isGreen(colorAt(400 - 6, 300)));
+    cross.setX(0);
+    cross.setY(0);
 }
