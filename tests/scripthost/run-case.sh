@@ -10,6 +10,9 @@
 #                 with "~ " is a regular expression for its line instead
 #   files/        optional: more files for the run directory (imports, maps,
 #                 pictures), laid over the data folder
+#   remove        optional: paths of the run directory to delete before the
+#                 game starts, one per line (to take data away)
+#   status        optional: the exit status expected instead of 0
 #   events        optional: "Name a b c" lines posted as game events before the
 #                 game runs (needs the event-posting game as GAME)
 #   actions       optional: what to do while the game runs, one per line:
@@ -95,6 +98,15 @@ if [ -f "$case_dir/main.tbs" ]; then
 fi
 if [ -f "$case_dir/events" ]; then
     cp "$case_dir/events" "$run/events"
+fi
+if [ -f "$case_dir/remove" ]; then
+    while read -r path; do
+        [ -n "$path" ] && rm -rf "${run:?}/$path"
+    done < "$case_dir/remove"
+fi
+expected_status=0
+if [ -f "$case_dir/status" ]; then
+    read -r expected_status < "$case_dir/status"
 fi
 
 # A PATH without xmessage, so that a message box prints instead of waiting.
@@ -195,7 +207,7 @@ wait_exit 15 || fail "the game did not end"
 wait "$pid"
 status=$?
 pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
 
 # A line of expected.txt that starts with "~ " is an extended regular
 # expression for its line (for text that depends on timing); every other line
