@@ -9,7 +9,10 @@
 #include "game/Gun.h"
 #include "game/Pistol.h"
 
+#include <unistd.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 using Brenmoor::Bullet;
@@ -332,4 +335,90 @@ TEST_F(WeaponTest, AWeaponWithoutAPictureDrawsNothing)
     clear_to_color(buffer, 0);
     gun->draw(buffer, 50, 50);
     EXPECT_EQ(getpixel(buffer, 50, 50), 0);
+}
+
+namespace {
+
+// Runs in the repo's data folder, where the roles' pictures are, as the game
+// runs in its run directory.
+class InDataFolder {
+public:
+    InDataFolder() : previous(getcwd(buffer, sizeof buffer)) { EXPECT_EQ(chdir(BRENMOOR_REPO_DATA), 0); }
+    ~InDataFolder() { EXPECT_EQ(chdir(previous), 0); }
+
+private:
+    char buffer[4096];
+    const char* previous;
+};
+
+// Pixels of the role's furniture colour more than 12 pixels left and right
+// of the centre column: on the gun, only its stock reaches that far.
+std::pair<int, int> furnitureSides(BITMAP* bmp, int centreX, int furniture)
+{
+    std::pair<int, int> sides{0, 0};
+    for (int y = 0; y < bmp->h; ++y) {
+        for (int x = 0; x < bmp->w; ++x) {
+            if (getpixel(bmp, x, y) != furniture)
+                continue;
+            if (x < centreX - 12)
+                ++sides.first;
+            else if (x > centreX + 12)
+                ++sides.second;
+        }
+    }
+    return sides;
+}
+
+} // namespace
+
+TEST_F(WeaponTest, EachRoleCarriesItsOwnPicturesAndAWeaponPointingLeftIsMirroredNotUpsideDown)
+{
+    InDataFolder here;
+    auto* soldier = new Player("tester", "soldier");
+    soldier->setX(400);
+    soldier->setY(100);
+    game.addPlayer(soldier);
+    struct Kind {
+        Weapon* weapon;
+        int width, height;
+    };
+    const Kind kinds[] = {{new Pistol(soldier), 20, 10}, {new Gun(soldier), 36, 12}, {new Grenade(soldier), 10, 12}};
+    for (int slot = 1; slot <= 3; ++slot) {
+        soldier->setWeapon(slot, kinds[slot - 1].weapon);
+        EXPECT_EQ(kinds[slot - 1].weapon->getWidth(), kinds[slot - 1].width);
+        EXPECT_EQ(kinds[slot - 1].weapon->getHeight(), kinds[slot - 1].height);
+    }
+
+    // The gun's stock is drawn behind the centre, away from the target.
+    Weapon* gun = kinds[1].weapon;
+    const int stock = makecol(96, 110, 58);
+    const int magenta = makecol(255, 0, 255);
+    clear_to_color(buffer, makecol(0, 0, 0));
+    gun->pointAt(10, 0);
+    gun->draw(buffer, 100, 100);
+    auto right = furnitureSides(buffer, 100, stock);
+    EXPECT_GT(right.first, 0);
+    EXPECT_EQ(right.second, 0);
+    EXPECT_EQ(getpixel(buffer, 100 + 17, 100 - 1), makecol(70, 72, 78)); // the muzzle brake
+
+    clear_to_color(buffer, makecol(0, 0, 0));
+    gun->pointAt(-10, 0);
+    ASSERT_EQ(gun->getAngle(), 128);
+    gun->draw(buffer, 100, 100);
+    auto left = furnitureSides(buffer, 100, stock);
+    EXPECT_EQ(left.first, 0);
+    EXPECT_GT(left.second, 0);
+    // Mirrored top to bottom, then half a turn: the magazine still hangs
+    // below (the picture's last row), and its empty first row stays on top.
+    int bottomRow = 0;
+    int topRow = 0;
+    for (int x = 70; x < 130; ++x) {
+        bottomRow += getpixel(buffer, x, 100 + 5) == makecol(38, 40, 44);
+        topRow += getpixel(buffer, x, 100 - 6) != makecol(0, 0, 0);
+    }
+    EXPECT_GT(bottomRow, 0);
+    EXPECT_EQ(topRow, 0);
+    for (int y = 0; y < buffer->h; ++y)
+        for (int x = 0; x < buffer->w; ++x)
+            ASSERT_NE(getpixel(buffer, x, y), magenta) << "the mask colour is not drawn";
 }
