@@ -204,14 +204,15 @@ TEST_F(GrenadeTest, AThrownGrenadeBouncesOnTheFloorAndItsBlastHurtsThePlayersAro
 
     CaptureStdout();
     bool bounced = false;
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 59; ++frame) {
         float vy = grenade->getVelocity().y;
-        if (frame == 59)
-            grenade->setThrownAt(now() - 2);
         this->frame();
         if (vy > 1.0f && grenade->getVelocity().y < 0.0f)
             bounced = true;
     }
+    // The fuse has burnt: it explodes in the next frame and is deleted at its end.
+    grenade->setThrownAt(now() - 2);
+    this->frame();
     std::string sounds = GetCapturedStdout();
     EXPECT_TRUE(bounced);
     EXPECT_NE(sounds.find(bounceSound), std::string::npos);
