@@ -24,11 +24,15 @@ std::string Sound::getName() const
 
 bool Sound::load(const std::string& path)
 {
-    if (path.find("wav") != std::string::npos)
+    bool loaded;
+    if (path.find("wav") != std::string::npos) {
         sample = load_sample(path.c_str());
-    else
+        loaded = sample != nullptr;
+    } else {
         midi = load_midi(path.c_str());
-    if (!sample && !midi) {
+        loaded = midi != nullptr;
+    }
+    if (!loaded) {
         allegro_message("failed to load sample file %s.", path.c_str());
         return false;
     }
