@@ -2,6 +2,7 @@
 
 #include "game/FrontSight.h"
 #include "game/Game.h"
+#include "game/Player.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -137,4 +138,30 @@ TEST(CrosshairTest, WithoutALocalPlayerTheCrossStillShakesAndCloses)
 TEST(CrosshairTest, TheGamesSightIsTheFirstWorldObject)
 {
     EXPECT_EQ(Game::getInstance()->getCrosshair().getSight()->getId(), 1);
+}
+
+TEST(CrosshairTest, WithALivingLocalPlayerTheCrossInsideTheViewKeepsShakingHeadless)
+{
+    // Headless there is no mouse to move; the pointer step must be harmless.
+    Game& game = *Game::getInstance();
+    Camera& camera = game.getCamera();
+    int width = camera.getViewWidth();
+    int height = camera.getViewHeight();
+    camera.setViewWidth(800);
+    camera.setViewHeight(600);
+    auto* local = new Brenmoor::Player("local", "no-such-role");
+    game.setPlayer(local);
+
+    Crosshair crosshair;
+    crosshair.setX(400);
+    crosshair.setY(300);
+    crosshair.kick(20);
+    for (int frame = 0; frame < 10; ++frame)
+        crosshair.update();
+    EXPECT_EQ(crosshair.getSight()->getSpread(), 5);
+
+    game.setPlayer(nullptr);
+    delete local;
+    camera.setViewWidth(width);
+    camera.setViewHeight(height);
 }
