@@ -230,7 +230,15 @@ ScriptValue* ScriptInterpreter::resolveVariable(Sentence* node, const std::strin
 
 void ScriptInterpreter::pushArgument(Sentence* argument)
 {
-    // The value is complete before the push, which may move the stack.
+    // An operator over plain operands pushes nothing and changes nothing, so
+    // its value can be formed in the new entry itself.
+    if (argument->kind == OperatorNode && argument->shape == Sentence::ShapePlain && argument->expr == nullptr) {
+        stack.emplace_back();
+        evaluateOperator(argument, stack.back());
+        return;
+    }
+    // Otherwise the value is complete before the push, which may move the
+    // stack.
     ScriptValue value;
     if (argument->kind == VariableNode || argument->kind == ConstantNode) {
         const ScriptValue* simple = simpleOperand(argument);

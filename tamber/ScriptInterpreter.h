@@ -104,7 +104,7 @@ private:
     // Statements.
     void parseBlock(Sentence* block);
     Sentence* parseWordStatement(Sentence* block, Sentence* node);
-    void parseIf(Sentence* block, Sentence* node);
+    void parseIf(Sentence* node);
     void parseExit(Sentence* node);
     void parseFor(Sentence* block, Sentence* node);
     void parseDo(Sentence* block, Sentence* node);

@@ -44,7 +44,7 @@ void ScriptInterpreter::parseBlock(Sentence* block)
             appended = nullptr;
             break;
         case KeywordIf:
-            parseIf(block, node);
+            parseIf(node);
             break;
         case KeywordExit:
             parseExit(node);
@@ -106,7 +106,7 @@ Sentence* ScriptInterpreter::parseWordStatement(Sentence* block, Sentence* node)
     }
 }
 
-void ScriptInterpreter::parseIf(Sentence* /*block*/, Sentence* node)
+void ScriptInterpreter::parseIf(Sentence* node)
 {
     node->kind = IfNode;
     popToken();

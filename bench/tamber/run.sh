@@ -30,27 +30,27 @@ cmake --build "$build" --target tamber-run -j"$(nproc)" >/dev/null
 tamber="$(find "$build" -name tamber-run -type f -perm -u+x | head -n1)"
 
 # Runs a command in the programs folder with stdin closed; prints the best
-# of REPEAT runs in seconds (3 decimals; runs over 5 s are not repeated),
-# ">N" on timeout, or "failed" when the program fails or does not print the
-# expected result ($2). Its output goes to the file in $1.
+# of REPEAT runs as CPU seconds (user + system, 3 decimals; runs over 5 s
+# are not repeated), ">N" on timeout, or "failed" when the program fails or
+# does not print the expected result ($2). Its output goes to the file in $1.
+# CPU time rather than wall-clock time keeps the figures steady on a busy
+# machine; each program is single-threaded.
 timed() {
     local out="$1" want="$2"; shift 2
-    local start end status elapsed best="" i
+    local cpu status best="" i
     for ((i = 0; i < repeat; i++)); do
         status=0
-        start=$(date +%s.%N)
-        (cd "$programs" && timeout "$timeout_s" "$@" >"$out" 2>&1 </dev/null) || status=$?
-        end=$(date +%s.%N)
+        cpu=$( { TIMEFORMAT='%3U %3S'; time (cd "$programs" && timeout "$timeout_s" "$@" >"$out" 2>&1 </dev/null) ; } 2>&1 ) || status=$?
         if [ "$status" -eq 124 ]; then
             echo ">$timeout_s"; return
         elif [ "$status" -ne 0 ] || ! grep -qw -- "$want" "$out"; then
             echo "failed"; return
         fi
-        elapsed=$(echo "$end - $start" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" -eq 1 ]; then
-            best="$elapsed"
+        cpu=$(echo "$cpu" | tail -n1 | awk '{print $1 + $2}')
+        if [ -z "$best" ] || [ "$(echo "$cpu < $best" | bc -l)" -eq 1 ]; then
+            best="$cpu"
         fi
-        [ "$(echo "$elapsed > 5" | bc -l)" -eq 1 ] && break
+        [ "$(echo "$cpu > 5" | bc -l)" -eq 1 ] && break
     done
     printf "%.3f" "$best"
 }
