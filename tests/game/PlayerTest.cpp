@@ -50,6 +50,14 @@ protected:
 
     ObjectList& list() { return game->getObjectList(); }
 
+    // Empties the world the way a map load does: the grid is set up anew, so
+    // it keeps no entries of the deleted objects.
+    void clearWorld()
+    {
+        list().clear();
+        game->getCollisionGrid().init(1000, 600);
+    }
+
     Object* place(Object* object, int x, int y, int width, int height)
     {
         object->setX(x);
@@ -274,7 +282,7 @@ TEST_F(PlayerTest, WalkOrderMovesTheLeftEdgeToTheTargetAtThreePixelsAFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        list().clear();
+        clearWorld();
         floor = place(new Object, 0, 100, 400, 20);
         Player* player = standingPlayer(100);
         player->setMoveOrder({1, c.target, 7});
@@ -327,7 +335,7 @@ TEST_F(PlayerTest, HitCostsHealthByTheHeightOfTheHit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        list().clear();
+        clearWorld();
         auto* player = new Player("Target", "tester");
         player->setX(100);
         player->setY(200);
