@@ -83,6 +83,8 @@ void frmMap::buildControls()
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     grey.setColor(QPalette::Button, QColor(128, 128, 128));
+    // Text boxes, check boxes and the lists' drop-downs fill with Base.
+    grey.setColor(QPalette::Base, QColor(128, 128, 128));
     setPalette(grey);
     form->setAutoFillBackground(true);
 

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -208,6 +209,17 @@ private slots:
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
             shown = edit->text();
         QCOMPARE(shown, caption);
+    }
+
+    void theWindowAndItsControlsAreMidGrey()
+    {
+        const QColor grey(128, 128, 128);
+        const QList<QWidget*> controls = {form->centralWidget(), form->Frame5,    form->cmdSetMapSize,
+                                          form->txtMW,           form->layerShow[0], form->layerSwitch[0],
+                                          form->objectList,      form->tileList,  form->imgShow,
+                                          form->objectList->view()};
+        for (QWidget* control : controls)
+            QCOMPARE(control->palette().color(control->backgroundRole()), grey);
     }
 
     void menuAndObjectTypes()
