@@ -7,8 +7,9 @@
 #include "game/Player.h"
 #include "game/TextBox.h"
 #include "game/Weapon.h"
+#include "scripthost/Console.h"
 
-#include <iostream>
+#include <string>
 
 ActionQueue::~ActionQueue()
 {
@@ -114,7 +115,8 @@ void ActionQueue::execute(const Action& action, Brenmoor::Player* player)
         break;
     }
     default:
-        std::cout << "Unknown action " << action.type << std::endl;
+        // In one piece, so that no line of the script thread lands inside it.
+        writeConsoleLine("Unknown action " + std::to_string(action.type));
         break;
     }
 }

@@ -1,10 +1,9 @@
 #include "game/SoundTable.h"
 
 #include "game/Sound.h"
+#include "scripthost/Console.h"
 
 #include <allegro.h>
-
-#include <iostream>
 
 SoundTable::SoundTable() = default;
 
@@ -60,7 +59,8 @@ void SoundTable::play(const std::string& key)
     if (Sound* sound = find(key))
         sound->play(volume);
     else
-        std::cout << "sound not found: " << key << std::endl;
+        // The script thread plays sounds and prints too: one piece per line.
+        writeConsoleLine("sound not found: " + key);
 }
 
 int SoundTable::count() const

@@ -1,10 +1,13 @@
 #include "game/SoundTable.h"
 
 #include "game/Sound.h"
+#include "scripthost/Console.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <thread>
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
@@ -88,4 +91,23 @@ TEST(SoundTableTest, APathWithoutWavIsLoadedAsMidi)
     EXPECT_FALSE(sound.hasSample());
     EXPECT_FALSE(sound.hasMidi());
     sound.play(255);
+}
+
+TEST(SoundTableTest, TheNotFoundLineIsNeverSplitByTheOtherThreadsLines)
+{
+    // The script thread writes its lines while the frame loop plays sounds.
+    SoundTable table;
+    CaptureStdout();
+    std::thread script([] {
+        for (int i = 0; i < 10000; ++i)
+            writeConsoleLine("Script line");
+    });
+    for (int i = 0; i < 10000; ++i)
+        table.play("no such sound");
+    script.join();
+    std::istringstream lines(GetCapturedStdout());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        ASSERT_TRUE(line == "Script line" || line == "sound not found: no such sound") << line;
+    EXPECT_EQ(count, 20000);
 }
