@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -61,6 +62,12 @@ void CollisionGrid::init(int width, int height)
     // A map without area has no cells and no picture, like a grid that was
     // never initialised.
     if (width <= 0 || height <= 0)
+        return;
+    // The library sizes a bitmap's memory in int arithmetic: a picture with
+    // more bytes than an int holds wraps around to a short block that would
+    // be written far past its end. A map that large gets no grid either.
+    const int bytesPerPixel = (get_color_depth() + 7) / 8;
+    if (width > (INT_MAX - 4096) / bytesPerPixel / height)
         return;
     // Two spare columns and rows take objects sticking out past the right
     // and bottom edges.

@@ -11,8 +11,9 @@ class Object;
 // Files every blocking object in the 200 x 200 cells its rectangle covers,
 // so a moving object is collided only with its neighbours, and keeps a
 // collision picture of the blocking objects' outlines for line-of-sight
-// tests. Before the first init (or after an init with no area) it holds no
-// cells and no picture: it finds nothing and paints nothing.
+// tests. Before the first init (or after an init with no area, or with an
+// area too large for a picture) it holds no cells and no picture: it finds
+// nothing and paints nothing.
 class CollisionGrid {
 public:
     CollisionGrid();

@@ -42,7 +42,7 @@ bool hits(CollisionGrid& grid, int x1, int y1, int x2, int y2, int& hitX, int& h
 
 } // namespace
 
-TEST(CollisionGridTest, WithoutAreaItFindsNothingAndPaintsNothing)
+TEST(CollisionGridTest, WithoutAreaOrTooLargeItFindsNothingAndPaintsNothing)
 {
     auto wall = block(0, 0, 100, 100);
     auto mover = block(50, 50, 20, 20);
@@ -60,6 +60,13 @@ TEST(CollisionGridTest, WithoutAreaItFindsNothingAndPaintsNothing)
     CollisionGrid never;
     check(never);
     for (auto size : {std::pair{0, 600}, std::pair{800, 0}, std::pair{-400, 600}, std::pair{800, -1}}) {
+        CollisionGrid grid;
+        grid.init(size.first, size.second);
+        check(grid);
+    }
+    // A picture too large for the library's size arithmetic (whose byte
+    // count wraps around) would be written far past its memory.
+    for (auto size : {std::pair{40000, 40000}, std::pair{32768, 32768}, std::pair{2000000000, 2000000000}}) {
         CollisionGrid grid;
         grid.init(size.first, size.second);
         check(grid);
