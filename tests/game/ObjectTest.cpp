@@ -137,6 +137,8 @@ TEST(ObjectTest, CollidePushesTheMovingObjectOutOfTheShallowerOverlap)
         {"hitting the left side", 85, 120, 20, 20, true, 79, 120, 0, 1},
         {"hitting the right side", 195, 120, 20, 20, true, 201, 120, 1, 0},
         {"v equals h: pushed sideways", 96, 96, 8, 8, true, 91, 96, 0, 1},
+        {"d1 equals d2: put on top", 0, 110, 300, 80, true, 0, 21, 3, 2},
+        {"d3 equals d4: pushed to the left", 110, 0, 80, 300, true, 19, 0, 0, 1},
         {"edges only touch", 60, 120, 40, 20, false, 60, 120, -1, -1},
         {"one pixel overlap is ignored", 120, 60, 20, 41, false, 120, 60, -1, -1},
         {"apart", 0, 0, 10, 10, false, 0, 0, -1, -1},
