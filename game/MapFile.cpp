@@ -4,9 +4,9 @@
 #include "game/CollisionGrid.h"
 #include "game/Object.h"
 #include "game/ObjectList.h"
+#include "scripthost/Console.h"
 
 #include <fstream>
-#include <iostream>
 
 namespace {
 
@@ -20,7 +20,9 @@ bool isPlainFileName(const std::string& name)
 
 void reportFailure(const char* path, const std::string& what)
 {
-    std::cout << "Failed to load map " << path << ": " << what << std::endl;
+    // Maps load on the script thread: the line goes out whole, never split by
+    // the frame loop's lines.
+    writeConsoleLine("Failed to load map " + std::string(path) + ": " + what);
 }
 
 } // namespace
