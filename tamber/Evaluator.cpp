@@ -46,7 +46,7 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
 // passes through it and its frame counts against the stack.
 void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
 {
-    const int op = node->op == OpLessEqual && node->expr != nullptr ? forTestOperator(node) : node->op;
+    const int op = node->op;
     if (node->shape == Sentence::ShapeUnknown)
         findShape(node, node);
     if (node->shape != Sentence::ShapePlain) {
@@ -73,7 +73,7 @@ void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
                && (operand->kind == VariableNode || (operand->kind == ConstantNode && operand->value != nullptr));
     };
     if (operation == nullptr || operation->kind != OperatorNode || operation->expr != nullptr
-        || !plain(operation->left) || !plain(operation->right)) {
+        || operation->forTest != nullptr || !plain(operation->left) || !plain(operation->right)) {
         holder->shape = Sentence::ShapeGeneral;
         return;
     }
@@ -113,6 +113,8 @@ void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result
     checkRunDepth(node);
     const ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
     const ScriptValue right = node->right != nullptr ? evaluate(node->right) : ScriptValue();
+    if (node->forTest != nullptr)
+        setForTest(node->forTest, right);
     int value;
     if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
         && integerRule(op, left.intValue, right.intValue, value)) {
@@ -122,11 +124,18 @@ void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result
     applyOperator(node, op, left, right, result);
 }
 
-// The test of a FOR whose step is known only at run time: "<=" for a step
-// that is not negative, ">=" for a negative one.
-int ScriptInterpreter::forTestOperator(Sentence* node)
+// The test of a FOR whose step is known only at run time: "<=" after a step
+// that is not negative, ">=" after a negative one. Set from the step
+// evaluated before the first test, then from each increment's step, which
+// runs right before the next test.
+void ScriptInterpreter::setForTest(Sentence* test, const ScriptValue& step)
 {
-    return isNegative(evaluate(node->expr)) ? OpGreaterEqual : OpLessEqual;
+    test->op = isNegative(step) ? OpGreaterEqual : OpLessEqual;
+}
+
+void ScriptInterpreter::startForTest(Sentence* test)
+{
+    setForTest(test, evaluate(test->expr));
 }
 
 bool ScriptInterpreter::isTrueComputed(Sentence* condition)

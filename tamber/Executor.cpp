@@ -192,6 +192,10 @@ ControlCode ScriptInterpreter::runLoop(Sentence* loop)
     const bool testAfter = loop->op == KeywordLoop;
     if (block == nullptr)
         return ControlCode::Normal;
+    // A FOR whose step is known only at run time learns the step's sign for
+    // its first test here; each increment sets it for the next test.
+    if (condition != nullptr && condition->kind == OperatorNode && condition->expr != nullptr)
+        startForTest(condition);
 
     ControlCode code = ControlCode::Normal;
     for (;;) {

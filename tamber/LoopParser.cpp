@@ -83,9 +83,12 @@ void ScriptInterpreter::parseFor(Sentence* block, Sentence* node)
         condition->op = step->value->toInt() < 0 ? OpGreaterEqual : OpLessEqual;
     } else {
         // A step held in a variable or computed at run time: the test
-        // follows the step's sign at each pass (see the evaluator).
+        // follows the sign of the step evaluated once before the first test,
+        // then of the one each increment adds, so a call in the step runs
+        // once per increment (see the evaluator).
         condition->op = OpLessEqual;
         condition->expr = step;
+        increment->forTest = condition;
     }
     node->expr = condition;
 }

@@ -150,7 +150,8 @@ private:
     }
     void evaluateOperator(Sentence* node, ScriptValue& result);
     [[gnu::noinline]] void evaluateBoth(Sentence* node, int op, ScriptValue& result);
-    [[gnu::noinline]] int forTestOperator(Sentence* node);
+    static void setForTest(Sentence* test, const ScriptValue& step);
+    [[gnu::noinline]] void startForTest(Sentence* test);
     bool isTrue(Sentence* condition);
     [[gnu::noinline]] bool isTrueComputed(Sentence* condition);
     // The whole value; the text of a non-string value is never read before

@@ -38,6 +38,10 @@ public:
     // arguments than parameters can be refused.
     std::int32_t paramCount = 0;
 
+    // On the increment of a FOR whose step is known only at run time: the
+    // loop's test, whose operator follows the sign of the step last added.
+    Sentence* forTest = nullptr;
+
     // Where a variable node, an assignment or a function's return variable
     // finds its storage at run time. Resolved by name on first use and kept,
     // since a function's locals no longer change once it has been parsed.
