@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 ScriptInterpreter::ScriptInterpreter()
@@ -103,19 +104,29 @@ bool ScriptInterpreter::loadFile(const std::string& path)
         }
     }
 
+    // Read in pieces up to the end or the first zero byte, which ends the
+    // text: a length from seeking cannot be trusted (a directory opens but
+    // reports a length it cannot deliver, a device has none).
     std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long length = std::ftell(file);
-        if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            text.resize(static_cast<std::size_t>(length));
-            text.resize(std::fread(text.data(), 1, text.size(), file));
+    char piece[16384];
+    for (;;) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        const void* zero = std::memchr(piece, '\0', got);
+        if (zero != nullptr) {
+            text.append(piece, static_cast<std::size_t>(static_cast<const char*>(zero) - piece));
+            break;
         }
+        text.append(piece, got);
+        if (got < sizeof piece)
+            break;
     }
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
-    // A zero byte ends the text.
-    std::size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.resize(zero);
+    // A path that opens but cannot be read (a directory) is no source file.
+    if (unreadable) {
+        setError("Failed to open file.", path, -1);
+        return false;
+    }
 
     if (identified)
         filesLoading.push_back(identity);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,18 @@ TEST(HostInterface, MissingFileIsReportedAndLaterSuccessKeepsTheText)
     EXPECT_EQ("Failed to open file. : ./script/no-such-main.tbs", interpreter.getError());
     EXPECT_TRUE(interpreter.runFunction("Main"));
     EXPECT_EQ("Failed to open file. : ./script/no-such-main.tbs", interpreter.getError());
+}
+
+TEST(HostInterface, PathThatOpensButCannotBeReadIsReportedNotThrown)
+{
+    // A directory opens for reading but gives no text; an import names one
+    // as easily as a main script path does.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tamber-dir-as-script.tbs";
+    std::filesystem::create_directories(dir);
+    ScriptInterpreter interpreter;
+    EXPECT_FALSE(interpreter.loadFile(dir.string()));
+    EXPECT_EQ("Failed to open file. : " + dir.string(), interpreter.getError());
+    std::filesystem::remove(dir);
 }
 
 TEST(HostInterface, ToUpperChangesOnlyLetters)
