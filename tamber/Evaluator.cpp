@@ -72,8 +72,8 @@ void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
         return operand != nullptr
                && (operand->kind == VariableNode || (operand->kind == ConstantNode && operand->value != nullptr));
     };
-    if (operation == nullptr || operation->kind != OperatorNode || operation->expr != nullptr
-        || operation->forTest != nullptr || !plain(operation->left) || !plain(operation->right)) {
+    if (operation == nullptr || operation->kind != OperatorNode || operation->forTest != nullptr
+        || !plain(operation->left) || !plain(operation->right)) {
         holder->shape = Sentence::ShapeGeneral;
         return;
     }

@@ -192,14 +192,19 @@ ControlCode ScriptInterpreter::runLoop(Sentence* loop)
     const bool testAfter = loop->op == KeywordLoop;
     if (block == nullptr)
         return ControlCode::Normal;
-    // A FOR whose step is known only at run time learns the step's sign for
-    // its first test here; each increment sets it for the next test.
-    if (condition != nullptr && condition->kind == OperatorNode && condition->expr != nullptr)
+    // A FOR whose step is known only at run time tests by the sign of the
+    // step last evaluated: a step in a variable of its own is read before
+    // each test; any other is evaluated once here, then by each increment.
+    Sentence* step = condition != nullptr && condition->kind == OperatorNode ? condition->expr : nullptr;
+    const bool stepHeld = step != nullptr && step->kind == VariableNode && step->value != condition->left->value;
+    if (step != nullptr && !stepHeld)
         startForTest(condition);
 
     ControlCode code = ControlCode::Normal;
     for (;;) {
         checkStep(loop);
+        if (stepHeld)
+            setForTest(condition, *lookupVariable(step, step->text));
         if (condition != nullptr && !testAfter && isTrue(condition) != whileTrue)
             break;
         code = block->kind == BlockNode ? runStatements(block) : execute(block);

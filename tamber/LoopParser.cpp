@@ -82,13 +82,16 @@ void ScriptInterpreter::parseFor(Sentence* block, Sentence* node)
     if (step->kind == ConstantNode) {
         condition->op = step->value->toInt() < 0 ? OpGreaterEqual : OpLessEqual;
     } else {
-        // A step held in a variable or computed at run time: the test
-        // follows the sign of the step evaluated once before the first test,
-        // then of the one each increment adds, so a call in the step runs
-        // once per increment (see the evaluator).
+        // A step held in a variable or computed at run time: each test
+        // follows the sign of the step last evaluated, so a call in the
+        // step runs once before the first test and once per increment. A
+        // variable of its own still holds, at each test, the step just
+        // added, and is read there (see the loop); any other step has the
+        // increment pass its sign on (see the evaluator).
         condition->op = OpLessEqual;
         condition->expr = step;
-        increment->forTest = condition;
+        if (step->kind != VariableNode || step->value == initial->value)
+            increment->forTest = condition;
     }
     node->expr = condition;
 }
