@@ -1,12 +1,5 @@
 #include "game/Gun.h"
 
-#include "game/Bullet.h"
-#include "game/Crosshair.h"
-#include "game/Game.h"
-#include "game/ObjectList.h"
-#include "game/Player.h"
-#include "game/SoundTable.h"
-
 namespace Brenmoor {
 
 Gun::Gun(Player* owner) : Weapon(owner, "gun")
@@ -20,31 +13,14 @@ Gun::~Gun() = default;
 
 void Gun::reload()
 {
-    // A reload under way is not started again, so it ends on time while
-    // the trigger is held.
-    if (reloading)
-        return;
-    if (Game* game = Game::getInstance())
-        game->getSoundTable().play("gun_reload");
-    Weapon::reload();
+    reloadWithSound("gun_reload");
 }
 
 bool Gun::fire(int targetX, int targetY)
 {
     if (!Weapon::fire(targetX, targetY))
         return false;
-    Game* game = Game::getInstance();
-    if (!game)
-        return true;
-    // Only the local player's own weapon throws the aiming cross about.
-    Player* local = game->getPlayer();
-    if (local && local->getCurrentWeapon() == this)
-        game->getCrosshair().kick(30);
-    int x;
-    int y;
-    muzzle(targetX, targetY, x, y);
-    game->getObjectList().add(new Bullet(owner, x, y, targetX, targetY));
-    game->getSoundTable().play("gun");
+    shoot(targetX, targetY, 30, "gun");
     return true;
 }
 

@@ -1,6 +1,11 @@
 #include "game/Weapon.h"
 
+#include "game/Bullet.h"
+#include "game/Crosshair.h"
+#include "game/Game.h"
+#include "game/ObjectList.h"
 #include "game/Player.h"
+#include "game/SoundTable.h"
 
 #include <allegro.h>
 
@@ -152,6 +157,33 @@ void Weapon::muzzle(int targetX, int targetY, int& x, int& y) const
     v *= static_cast<float>(width / 2);
     x = static_cast<int>(static_cast<float>(cx) + v.x);
     y = static_cast<int>(static_cast<float>(cy) + v.y);
+}
+
+void Weapon::reloadWithSound(const char* sound)
+{
+    // A reload under way is not started again, so it ends on time while
+    // the trigger is held.
+    if (reloading)
+        return;
+    if (Game* game = Game::getInstance())
+        game->getSoundTable().play(sound);
+    Weapon::reload();
+}
+
+void Weapon::shoot(int targetX, int targetY, int kick, const char* sound)
+{
+    Game* game = Game::getInstance();
+    if (!game)
+        return;
+    // Only the local player's own weapon throws the aiming cross about.
+    Player* local = game->getPlayer();
+    if (local && local->getCurrentWeapon() == this)
+        game->getCrosshair().kick(kick);
+    int x;
+    int y;
+    muzzle(targetX, targetY, x, y);
+    game->getObjectList().add(new Bullet(owner, x, y, targetX, targetY));
+    game->getSoundTable().play(sound);
 }
 
 } // namespace Brenmoor

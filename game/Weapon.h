@@ -42,6 +42,13 @@ public:
 protected:
     // Half a weapon length from the owner's centre toward the target.
     void muzzle(int targetX, int targetY, int& x, int& y) const;
+    // The firearms' reload: plays the sound and starts the reload, unless one
+    // is under way.
+    void reloadWithSound(const char* sound);
+    // The firearms' shot, once a round has left: kicks the aiming cross when
+    // this is the local player's weapon in hand, adds the bullet at the
+    // muzzle and plays the sound.
+    void shoot(int targetX, int targetY, int kick, const char* sound);
 
     int angle = 0;
     int clip = 0;
