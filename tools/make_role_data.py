@@ -18,11 +18,11 @@ body keeps one size whatever it shows.
 
 import math
 import os
-import struct
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from make_world_data import MASK, ROOT
+from make_world_data import Picture as BasePicture
+
 ROLE_DIR = os.path.join(ROOT, "data", "image", "role")
-MASK = (255, 0, 255)
 FRAME_W = 32
 FRAME_H = 48
 
@@ -52,17 +52,10 @@ ROLES = {
 }
 
 
-class Picture:
-    def __init__(self, width, height, fill):
-        self.width = width
-        self.height = height
-        self.pixels = [[fill] * width for _ in range(height)]
+class Picture(BasePicture):
+    """A picture that also draws the figures' round-ended limbs."""
 
-    def put(self, x, y, color):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = color
-
-    def disc(self, cx, cy, r, color, clip):
+    def round_disc(self, cx, cy, r, color, clip):
         for y in range(int(cy - r) - 1, int(cy + r) + 2):
             for x in range(int(cx - r) - 1, int(cx + r) + 2):
                 if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and clip(x, y):
@@ -73,19 +66,7 @@ class Picture:
         steps = max(int(max(abs(b[0] - a[0]), abs(b[1] - a[1])) * 2), 1)
         for i in range(steps + 1):
             t = i / steps
-            self.disc(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, thickness / 2.0, color, clip)
-
-    def save(self, path):
-        row_size = (self.width * 3 + 3) & ~3
-        image_size = row_size * self.height
-        header = struct.pack("<2sIHHI", b"BM", 54 + image_size, 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, image_size, 2835, 2835, 0, 0)
-        rows = []
-        for row in reversed(self.pixels):  # bottom-up
-            data = b"".join(struct.pack("BBB", b, g, r) for (r, g, b) in row)
-            rows.append(data + b"\0" * (row_size - len(data)))
-        with open(path, "wb") as out:
-            out.write(header + info + b"".join(rows))
+            self.round_disc(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, thickness / 2.0, color, clip)
 
 
 # A pose is a set of named points in frame coordinates (x right, y down),
@@ -162,10 +143,10 @@ def draw_figure(sheet, index, pose, colors):
     sheet.limb(at("foot_back"), at("foot_back"), 4, dark["boots"], clip)
     sheet.limb(at("neck"), at("elbow_back"), 3, dark["shirt"], clip)
     sheet.limb(at("elbow_back"), at("hand_back"), 3, dark["shirt"], clip)
-    sheet.disc(*at("hand_back"), 1.5, dark["skin"], clip)
+    sheet.round_disc(*at("hand_back"), 1.5, dark["skin"], clip)
     # Body and head.
     sheet.limb(at("neck"), at("hip"), 8, colors["shirt"], clip)
-    sheet.disc(*at("head"), 5, colors["skin"], clip)
+    sheet.round_disc(*at("head"), 5, colors["skin"], clip)
     hx, hy = at("head")
     nx, ny = at("neck")
     # The helmet covers the half of the head away from the neck; the eye
@@ -173,8 +154,8 @@ def draw_figure(sheet, index, pose, colors):
     ux, uy = hx - nx, hy - ny
     norm = math.hypot(ux, uy) or 1.0
     ux, uy = ux / norm, uy / norm
-    sheet.disc(hx, hy, 5.5, colors["helmet"], lambda x, y: clip(x, y) and (x - hx) * ux + (y - hy) * uy > -0.5)
-    sheet.disc(hx + 5.5 * -uy, hy + 5.5 * ux, 1.2, colors["helmet"], clip)
+    sheet.round_disc(hx, hy, 5.5, colors["helmet"], lambda x, y: clip(x, y) and (x - hx) * ux + (y - hy) * uy > -0.5)
+    sheet.round_disc(hx + 5.5 * -uy, hy + 5.5 * ux, 1.2, colors["helmet"], clip)
     sheet.put(int(round(hx - uy * 3 - ux)), int(round(hy + ux * 3 - uy)), (20, 20, 20))
     # Front limbs.
     sheet.limb(at("hip"), at("knee_front"), 4, colors["trousers"], clip)
@@ -182,7 +163,7 @@ def draw_figure(sheet, index, pose, colors):
     sheet.limb(at("foot_front"), at("foot_front"), 4, colors["boots"], clip)
     sheet.limb(at("neck"), at("elbow_front"), 3, colors["shirt"], clip)
     sheet.limb(at("elbow_front"), at("hand_front"), 3, colors["shirt"], clip)
-    sheet.disc(*at("hand_front"), 1.5, colors["skin"], clip)
+    sheet.round_disc(*at("hand_front"), 1.5, colors["skin"], clip)
 
 
 def make_sheet(poses, colors, path):

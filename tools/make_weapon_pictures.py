@@ -13,12 +13,11 @@ used; commit what it writes.
 """
 
 import os
-import struct
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from make_world_data import MASK, ROOT, Picture, shade
+
 ROLE_DIR = os.path.join(ROOT, "data", "image", "role")
-MASK = (255, 0, 255)
 
 # The metal is the same for every role; the furniture (grip, stock, the
 # grenade's body) takes the role's own colour.
@@ -32,46 +31,8 @@ FURNITURE = {
 DEFAULT_FURNITURE = (90, 80, 70)
 
 
-class Picture:
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = [[MASK] * width for _ in range(height)]
-
-    def put(self, x, y, color):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = color
-
-    def fill(self, x1, y1, x2, y2, color):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.put(x, y, color)
-
-    def disc(self, cx, cy, r, color):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                    self.put(x, y, color)
-
-    def save(self, path):
-        row_size = (self.width * 3 + 3) & ~3
-        image_size = row_size * self.height
-        header = struct.pack("<2sIHHI", b"BM", 54 + image_size, 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, image_size, 2835, 2835, 0, 0)
-        rows = []
-        for row in reversed(self.pixels):  # bottom-up
-            data = b"".join(struct.pack("BBB", b, g, r) for (r, g, b) in row)
-            rows.append(data + b"\0" * (row_size - len(data)))
-        with open(path, "wb") as out:
-            out.write(header + info + b"".join(rows))
-
-
-def shade(color, amount):
-    return tuple(max(0, min(255, c + amount)) for c in color)
-
-
 def pistol(furniture):
-    p = Picture(20, 10)
+    p = Picture(20, 10, MASK)
     p.fill(3, 1, 18, 3, STEEL)          # slide
     p.fill(3, 1, 18, 1, STEEL_LIGHT)    # its top edge catches the light
     p.fill(17, 2, 19, 2, STEEL_DARK)    # muzzle
@@ -84,7 +45,7 @@ def pistol(furniture):
 
 
 def gun(furniture):
-    p = Picture(36, 12)
+    p = Picture(36, 12, MASK)
     p.fill(0, 3, 8, 8, furniture)       # stock
     p.fill(0, 3, 8, 3, shade(furniture, 30))
     p.fill(9, 3, 24, 6, STEEL)          # receiver
@@ -99,7 +60,7 @@ def gun(furniture):
 
 
 def grenade(furniture):
-    p = Picture(10, 12)
+    p = Picture(10, 12, MASK)
     p.disc(5, 7, 4, furniture)          # body
     p.disc(4, 6, 1, shade(furniture, 40))
     for x in (3, 5, 7):                 # grooves
