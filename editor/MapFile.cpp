@@ -92,34 +92,14 @@ class MapReader {
 public:
     explicit MapReader(std::string_view text) : fields_(text) {}
 
-    bool atEnd() const { return fields_.atEnd(); }
-
     bool int16(std::int16_t& out, const std::string& field, std::string& what)
     {
-        std::optional<double> value;
-        if (!numberField(value, what))
-            return false;
-        const auto result = value ? RoundToInt16(*value) : std::nullopt;
-        if (!result) {
-            what = field + " \"" + last_ + "\" is not a number from -32768 to 32767";
-            return false;
-        }
-        out = *result;
-        return true;
+        return number(out, RoundToInt16, "-32768 to 32767", field, what);
     }
 
     bool byte(std::uint8_t& out, const std::string& field, std::string& what)
     {
-        std::optional<double> value;
-        if (!numberField(value, what))
-            return false;
-        const auto result = value ? RoundToByte(*value) : std::nullopt;
-        if (!result) {
-            what = field + " \"" + last_ + "\" is not a number from 0 to 255";
-            return false;
-        }
-        out = *result;
-        return true;
+        return number(out, RoundToByte, "0 to 255", field, what);
     }
 
     std::optional<std::string_view> name() { return fields_.name(); }
@@ -128,20 +108,26 @@ public:
     std::string endMessage;
 
 private:
-    bool numberField(std::optional<double>& value, std::string& what)
+    template <typename T>
+    bool number(T& out, std::optional<T> (*round)(double), const char* range, const std::string& field,
+                std::string& what)
     {
         const auto text = fields_.number();
         if (!text) {
             what = endMessage;
             return false;
         }
-        last_ = std::string(*text);
-        value = StrictNumber(*text);
+        const auto value = StrictNumber(*text);
+        const auto result = value ? round(*value) : std::nullopt;
+        if (!result) {
+            what = field + " \"" + std::string(*text) + "\" is not a number from " + range;
+            return false;
+        }
+        out = *result;
         return true;
     }
 
     FieldReader fields_;
-    std::string last_;
 };
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -182,11 +168,8 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
 {
     const std::string text = MapFileText(map, names);
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit()) {
         message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
         return false;
     }

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
+
+#include <vector>
 
 ModEditor::ModEditor() = default;
 ModEditor::~ModEditor() = default;

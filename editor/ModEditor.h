@@ -2,12 +2,10 @@
 
 #include "editor/frmMap.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
 // The editor's start-up and its picture catalogue: the pictures of one folder,
 // listed once and fixed for the run.

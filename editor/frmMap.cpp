@@ -41,12 +41,14 @@ QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int lef
     return box;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, const char* text, int left, int top, int width,
-                   int height)
+// A text box, label or button with its starting text.
+template <typename Control>
+Control* withText(QWidget* parent, const std::string& name, const char* text, int left, int top, int width,
+                  int height)
 {
-    auto* box = place<QLineEdit>(parent, name, left, top, width, height);
-    box->setText(QString::fromUtf8(text));
-    return box;
+    auto* control = place<Control>(parent, name.c_str(), left, top, width, height);
+    control->setText(QString::fromUtf8(text));
+    return control;
 }
 
 // Whole numbers print without a decimal point, as the status label wants.
@@ -99,24 +101,21 @@ void frmMap::buildControls()
     vs->setRange(0, 0);
 
     info = frame(form, "info", "", 8, 616, 809, 33);
-    lbInfo = place<QLabel>(info, "lbInfo", 8, 16, 793, 15);
-    lbInfo->setText(QStringLiteral("Position Information "));
+    lbInfo = withText<QLabel>(info, "lbInfo", "Position Information ", 8, 16, 793, 15);
 
     Frame5 = frame(form, "Frame5", "规格", 824, 0, 161, 57);
-    txtMW = textBox(Frame5, "txtMW", "1600", 8, 24, 45, 18);
-    txtMH = textBox(Frame5, "txtMH", "800", 56, 24, 45, 18);
-    cmdSetMapSize = place<QPushButton>(Frame5, "cmdSetMapSize", 112, 24, 41, 25);
-    cmdSetMapSize->setText(QStringLiteral("Apply"));
+    txtMW = withText<QLineEdit>(Frame5, "txtMW", "1600", 8, 24, 45, 18);
+    txtMH = withText<QLineEdit>(Frame5, "txtMH", "800", 56, 24, 45, 18);
+    cmdSetMapSize = withText<QPushButton>(Frame5, "cmdSetMapSize", "Apply", 112, 24, 41, 25);
 
     static const char* const layerNames[3] = {"背景", "物体", "特效"};
     Frame1 = frame(form, "Frame1", "当前描绘层次", 824, 64, 161, 65);
     Frame2 = frame(form, "Frame2", "显示层次", 824, 136, 161, 65);
     for (int i = 0; i < 3; ++i) {
         const int left = 8 + 48 * i;
-        layerSwitch[i] = place<QRadioButton>(Frame1, ("layerSwitch" + std::to_string(i)).c_str(), left, 24, 49, 25);
-        layerSwitch[i]->setText(QString::fromUtf8(layerNames[i]));
-        layerShow[i] = place<QCheckBox>(Frame2, ("layerShow" + std::to_string(i)).c_str(), left, 24, 49, 25);
-        layerShow[i]->setText(QString::fromUtf8(layerNames[i]));
+        const std::string number = std::to_string(i);
+        layerSwitch[i] = withText<QRadioButton>(Frame1, "layerSwitch" + number, layerNames[i], left, 24, 49, 25);
+        layerShow[i] = withText<QCheckBox>(Frame2, "layerShow" + number, layerNames[i], left, 24, 49, 25);
     }
 
     Frame7 = frame(form, "Frame7", "对象类型", 824, 208, 161, 57);
@@ -129,29 +128,26 @@ void frmMap::buildControls()
 
     static const char* const operationNames[3] = {"移动", "绘制", "删除"};
     Frame8 = frame(form, "Frame8", "当前操作", 824, 376, 161, 65);
-    for (int i = 0; i < 3; ++i) {
-        operation[i] = place<QRadioButton>(Frame8, ("operation" + std::to_string(i)).c_str(), 8 + 48 * i, 24, 49, 25);
-        operation[i]->setText(QString::fromUtf8(operationNames[i]));
-    }
+    for (int i = 0; i < 3; ++i)
+        operation[i] = withText<QRadioButton>(Frame8, "operation" + std::to_string(i), operationNames[i], 8 + 48 * i,
+                                              24, 49, 25);
 
     sourceFrame = frame(form, "选择素材", "贴图位置和大小", 824, 448, 161, 81);
-    cmdAll = place<QPushButton>(sourceFrame, "cmdAll", 8, 24, 49, 25);
-    cmdAll->setText(QString::fromUtf8("全部"));
-    txtPosX = textBox(sourceFrame, "txtPosX", "0", 64, 24, 41, 18);
-    txtPosY = textBox(sourceFrame, "txtPosY", "0", 112, 24, 41, 18);
-    txtW = textBox(sourceFrame, "txtW", "0", 64, 48, 41, 18);
-    txtH = textBox(sourceFrame, "txtH", "0", 112, 48, 41, 18);
+    cmdAll = withText<QPushButton>(sourceFrame, "cmdAll", "全部", 8, 24, 49, 25);
+    txtPosX = withText<QLineEdit>(sourceFrame, "txtPosX", "0", 64, 24, 41, 18);
+    txtPosY = withText<QLineEdit>(sourceFrame, "txtPosY", "0", 112, 24, 41, 18);
+    txtW = withText<QLineEdit>(sourceFrame, "txtW", "0", 64, 48, 41, 18);
+    txtH = withText<QLineEdit>(sourceFrame, "txtH", "0", 112, 48, 41, 18);
 
     // Shown as the window has always shown it; no operation reads it.
     Frame4 = frame(form, "Frame4", "使用对齐", 824, 536, 161, 49);
-    chkAlign = place<QCheckBox>(Frame4, "chkAlign", 8, 16, 89, 25);
-    chkAlign->setText(QString::fromUtf8("打开"));
-    txtAlignValue = textBox(Frame4, "txtAlignValue", "32", 72, 24, 57, 18);
+    chkAlign = withText<QCheckBox>(Frame4, "chkAlign", "打开", 8, 16, 89, 25);
+    txtAlignValue = withText<QLineEdit>(Frame4, "txtAlignValue", "32", 72, 24, 57, 18);
 
     Frame6 = frame(form, "Frame6", "背景颜色", 824, 592, 161, 57);
-    txtR = textBox(Frame6, "txtR", "0", 8, 24, 41, 18);
-    txtG = textBox(Frame6, "txtG", "0", 56, 24, 41, 18);
-    txtB = textBox(Frame6, "txtB", "0", 104, 24, 41, 18);
+    txtR = withText<QLineEdit>(Frame6, "txtR", "0", 8, 24, 41, 18);
+    txtG = withText<QLineEdit>(Frame6, "txtG", "0", 56, 24, 41, 18);
+    txtB = withText<QLineEdit>(Frame6, "txtB", "0", 104, 24, 41, 18);
 
     cd = new QFileDialog(this);
     cd->setObjectName(QStringLiteral("cd"));
@@ -338,15 +334,19 @@ void frmMap::tileList_Click()
     cmdAll_Click();
 }
 
+std::int16_t frmMap::tileAtView(double x, double y) const
+{
+    // A map point outside the 16-bit range holds no tile.
+    const auto px = RoundToInt16(scrollX + x);
+    const auto py = RoundToInt16(scrollY + y);
+    return px && py ? mapInfo->FindTileAt(*px, *py) : std::int16_t(-1);
+}
+
 void frmMap::pic_MouseDown(int, int, double x, double y)
 {
     if (currentOperation != 0)
         return;
-    const auto px = RoundToInt16(scrollX + x);
-    const auto py = RoundToInt16(scrollY + y);
-    if (!px || !py)
-        return;
-    const std::int16_t index = mapInfo->FindTileAt(*px, *py);
+    const std::int16_t index = tileAtView(x, y);
     if (index >= 0)
         selectedTile = index;
 }
@@ -389,15 +389,11 @@ void frmMap::pic_MouseUp(int button, int, double x, double y)
         } else if (currentOperation == 0) {
             selectedTile = -1;
         } else if (currentOperation == 2) {
-            const auto px = RoundToInt16(scrollX + x);
-            const auto py = RoundToInt16(scrollY + y);
-            if (px && py) {
-                const std::int16_t index = mapInfo->FindTileAt(*px, *py);
-                if (index >= 0) {
-                    mapInfo->DeleteTile(index);
-                    // The picked slot may now hold another tile or none.
-                    selectedTile = -1;
-                }
+            const std::int16_t index = tileAtView(x, y);
+            if (index >= 0) {
+                mapInfo->DeleteTile(index);
+                // The picked slot may now hold another tile or none.
+                selectedTile = -1;
             }
         }
     }

@@ -127,6 +127,8 @@ private:
     PictureNames pictureNames() const;
     const QImage* chosenPicture() const;
     void drawTile(QPainter& painter, const MapTile& tile) const;
+    // The first tile under the view point, or -1.
+    std::int16_t tileAtView(double x, double y) const;
     void placeTile(double x, double y);
     void colourChanged(QLineEdit* box, std::int16_t& channel);
     std::optional<QString> askPath();

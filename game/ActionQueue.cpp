@@ -31,12 +31,11 @@ void ActionQueue::clear()
 void ActionQueue::process()
 {
     Game* game = Game::getInstance();
+    TextBox& textBox = game->getTextBox();
     while (!actions.empty()) {
         Action* action = actions.front();
-        Brenmoor::Player* player = game->findPlayer(action->playerId);
         actions.pop_front();
 
-        TextBox& textBox = game->getTextBox();
         if (textBox.isActive()) {
             // While the bubble is up a click tries to close it; everything
             // else, releases included, is dropped.
@@ -49,6 +48,7 @@ void ActionQueue::process()
             delete action;
             continue;
         }
+        Brenmoor::Player* player = game->findPlayer(action->playerId);
         if (!player) {
             // The rest waits for the next frame.
             delete action;

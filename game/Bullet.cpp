@@ -8,8 +8,6 @@
 
 #include <allegro.h>
 
-#include <cmath>
-
 namespace Brenmoor {
 
 Bullet::Bullet(Player* owner, int x, int y, int targetX, int targetY) : owner(owner)
@@ -29,20 +27,7 @@ Bullet::Bullet(Player* owner, int x, int y, int targetX, int targetY) : owner(ow
     this->targetY = targetY;
     show();
     speed = 100.0f;
-
-    int dx = targetX - x;
-    int dy = targetY - y;
-    if (dy == 0) {
-        velocity = Vector(targetX > x ? speed : -speed, 0.0f);
-    } else if (dx == 0) {
-        velocity = Vector(0.0f, targetY > y ? speed : -speed);
-    } else {
-        float k = static_cast<float>(dy) / static_cast<float>(dx);
-        float vx = std::sqrt(speed * speed / (k * k + 1.0f));
-        if (dx < 0)
-            vx = -vx;
-        velocity = Vector(vx, vx * k);
-    }
+    velocity = Vector::toward(targetX - x, targetY - y, speed);
 }
 
 Bullet::~Bullet() = default;
@@ -74,13 +59,7 @@ void Bullet::update()
         return;
     Vector dir = velocity;
     dir.normalize();
-    bool wasAlive = victim->isAlive();
-    bool headshot = victim->hit(targetX, targetY, dir);
-    if (wasAlive && !victim->isAlive() && owner) {
-        owner->addKill();
-        if (headshot)
-            owner->addHeadshot();
-    }
+    victim->hitBy(owner, targetX, targetY, dir);
 }
 
 void Bullet::draw(BITMAP* target, int cameraX, int cameraY)

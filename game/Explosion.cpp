@@ -31,13 +31,7 @@ void Explosion::update()
             // the blood drops.
             Vector dir(static_cast<float>(dx), static_cast<float>(dy));
             dir.normalize();
-            bool wasAlive = player->isAlive();
-            bool headshot = player->hit(cx, cy, dir);
-            if (wasAlive && !player->isAlive() && owner) {
-                owner->addKill();
-                if (headshot)
-                    owner->addHeadshot();
-            }
+            player->hitBy(owner, cx, cy, dir);
         }
     }
     radius += 20;

@@ -20,14 +20,12 @@ public:
     // Waits until the next refresh.
     void wait();
 
-    // The rate the pacer keeps, in passes per second (0 when it uses the
-    // library's own retrace wait).
-    int getRate() const { return rate; }
-
 private:
     static void tick(void* pacer);
 
     std::atomic<unsigned> ticks{0};
     unsigned lastTick = 0;
+    // The timer's ticks per second; 0 while the library's own retrace wait
+    // paces the loop.
     int rate = 0;
 };

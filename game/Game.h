@@ -89,7 +89,6 @@ public:
     CollisionGrid& getCollisionGrid() { return collisionGrid; }
     Crosshair& getCrosshair() { return crosshair; }
     ScriptHost& getScriptHost() { return scriptHost; }
-    Hud& getHud() { return hud; }
     TextBox& getTextBox() { return textBox; }
     // The guide robot: outside the object list, drawn in screen coordinates;
     // null before run has created it.

@@ -8,7 +8,6 @@
 
 #include <allegro.h>
 
-#include <cmath>
 #include <ctime>
 
 namespace Brenmoor {
@@ -21,20 +20,7 @@ GrenadeThrown::GrenadeThrown(Player* owner, int x, int y, int targetX, int targe
     show();
     speed = 8;
 
-    float s = static_cast<float>(speed);
-    int dx = targetX - x;
-    int dy = targetY - y;
-    if (dy == 0) {
-        velocity = Vector(targetX > x ? s : -s, 0.0f);
-    } else if (dx == 0) {
-        velocity = Vector(0.0f, targetY > y ? s : -s);
-    } else {
-        float k = static_cast<float>(dy) / static_cast<float>(dx);
-        float vx = std::sqrt(s * s / (k * k + 1.0f));
-        if (dx < 0)
-            vx = -vx;
-        velocity = Vector(vx, vx * k);
-    }
+    velocity = Vector::toward(targetX - x, targetY - y, static_cast<float>(speed));
     thrownAt = static_cast<int>(time(nullptr));
     fuse = 2;
     soundCooldown = 0;

@@ -55,10 +55,8 @@ bool Object::collide(Object* other)
 
     bool overlap = !(b.left > a.right || b.top > a.bottom || b.right < a.left || b.bottom < a.top);
     if (!overlap) {
-        if (body && body->getGround() == other) {
+        if (body && body->getGround() == other)
             body->setFalling(true);
-            body->setGround(nullptr);
-        }
         return false;
     }
     // Resting on its ground: the contact holds it, nothing to resolve.

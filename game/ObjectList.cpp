@@ -61,10 +61,8 @@ void ObjectList::update()
         if (!hit) {
             // A player that moved and touches nothing has lost its footing;
             // other bodies wait until they are seen off their ground.
-            if (Brenmoor::Player* player = dynamic_cast<Brenmoor::Player*>(object)) {
+            if (Brenmoor::Player* player = dynamic_cast<Brenmoor::Player*>(object))
                 player->setFalling(true);
-                player->setGround(nullptr);
-            }
             if (Brenmoor::RealBody* body = dynamic_cast<Brenmoor::RealBody*>(object))
                 body->releaseRiders();
         }

@@ -82,7 +82,13 @@ void Player::loadRole(const std::string& roleName)
     role = roleName;
     animation.load(("image/role/" + role + "/config.dat").c_str());
     setState(standing);
-    // A role without a standing image leaves the body's size as it was.
+    fitToImage();
+}
+
+void Player::fitToImage()
+{
+    // The body's size follows the current image; without one (a role with
+    // no pictures) it stays as it was.
     if (animation.frameWidth() > 0) {
         width = animation.frameWidth();
         height = animation.frameHeight();
@@ -124,11 +130,7 @@ void Player::update()
 {
     if (animating) {
         animation.advance();
-        // The body's size follows the current image.
-        if (animation.frameWidth() > 0) {
-            width = animation.frameWidth();
-            height = animation.frameHeight();
-        }
+        fitToImage();
     }
     if (isAlive()) {
         if (state == walking) {
@@ -161,20 +163,13 @@ void Player::followMoveOrder()
         return;
     }
     // The speed is set, not added: 3 pixels a frame, slower over the last 3.
-    if (target > position.x) {
-        velocity.x = std::min(orderSpeed, target - position.x);
-        if (!animating) {
-            animation.setFlip(0);
-            animating = true;
-            animation.play(walkSequence, true);
-        }
-    } else {
-        velocity.x = -std::min(orderSpeed, position.x - target);
-        if (!animating) {
-            animation.setFlip(1);
-            animating = true;
-            animation.play(walkSequence, true);
-        }
+    bool left = target < position.x;
+    float step = std::min(orderSpeed, std::fabs(target - position.x));
+    velocity.x = left ? -step : step;
+    if (!animating) {
+        animation.setFlip(left ? 1 : 0);
+        animating = true;
+        animation.play(walkSequence, true);
     }
 }
 
@@ -238,29 +233,25 @@ bool Player::collide(Object* other)
 
 void Player::setMoveLeft(bool on)
 {
-    if (!isAlive())
-        return;
-    movingLeft = on;
-    if (on) {
-        animation.setFlip(1);
-        setState(walking);
-    } else if (movingRight) {
-        setMoveRight(true);
-    } else {
-        stand();
-    }
+    steer(true, on);
 }
 
 void Player::setMoveRight(bool on)
 {
+    steer(false, on);
+}
+
+void Player::steer(bool left, bool on)
+{
     if (!isAlive())
         return;
-    movingRight = on;
+    (left ? movingLeft : movingRight) = on;
     if (on) {
-        animation.setFlip(0);
+        animation.setFlip(left ? 1 : 0);
         setState(walking);
-    } else if (movingLeft) {
-        setMoveLeft(true);
+    } else if (left ? movingRight : movingLeft) {
+        // Letting go of one direction while the other is held walks that way.
+        steer(!left, true);
     } else {
         stand();
     }
@@ -379,6 +370,17 @@ bool Player::hit(int x, int y, const Vector& direction)
     }
     stand();
     return damage == headshotDamage;
+}
+
+void Player::hitBy(Player* attacker, int x, int y, const Vector& direction)
+{
+    bool wasAlive = isAlive();
+    bool headshot = hit(x, y, direction);
+    if (wasAlive && !isAlive() && attacker) {
+        attacker->addKill();
+        if (headshot)
+            attacker->addHeadshot();
+    }
 }
 
 int Player::getHealth() const

@@ -69,6 +69,10 @@ public:
     // A hit at (x, y) in the body, travelling along direction: the higher
     // the hit, the more it costs. True for a headshot (damage 10).
     bool hit(int x, int y, const Vector& direction);
+    // hit, by a shot or blast of the attacker (null for none): a hit that
+    // ends a living player counts as the attacker's kill, and as its headshot
+    // too when it was one.
+    void hitBy(Player* attacker, int x, int y, const Vector& direction);
     int getHealth() const;
     void setHealth(int health);
     bool isAlive() const;
@@ -97,6 +101,10 @@ public:
 protected:
     void init();
     void followMoveOrder();
+    // The body takes the size of the current image, when there is one.
+    void fitToImage();
+    // setMoveLeft (left true) or setMoveRight.
+    void steer(bool left, bool on);
 
     std::string name;
     int playerId = 0;

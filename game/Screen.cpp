@@ -6,6 +6,11 @@
 
 namespace {
 int gfxCard = GFX_AUTODETECT_WINDOWED;
+
+void reportModeFailure(int width, int height, int depth)
+{
+    std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+}
 }
 
 Screen::~Screen()
@@ -26,13 +31,13 @@ bool Screen::init(int width, int height, int depth)
     // Without a running library (no display to start it on) no mode can be
     // set; asking would crash.
     if (!system_driver) {
-        std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+        reportModeFailure(width, height, depth);
         return false;
     }
     int desktopDepth = desktop_color_depth();
     set_color_depth(desktopDepth != 0 ? desktopDepth : depth);
     if (set_gfx_mode(gfxCard, width, height, 0, 0) != 0) {
-        std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+        reportModeFailure(width, height, depth);
         return false;
     }
     this->width = width;

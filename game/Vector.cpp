@@ -57,3 +57,16 @@ Vector& Vector::operator+=(const Vector& other)
     *this = *this + other;
     return *this;
 }
+
+Vector Vector::toward(int dx, int dy, float speed)
+{
+    if (dy == 0)
+        return Vector(dx > 0 ? speed : -speed, 0.0f);
+    if (dx == 0)
+        return Vector(0.0f, dy > 0 ? speed : -speed);
+    float k = static_cast<float>(dy) / static_cast<float>(dx);
+    float vx = std::sqrt(speed * speed / (k * k + 1.0f));
+    if (dx < 0)
+        vx = -vx;
+    return Vector(vx, vx * k);
+}

@@ -17,6 +17,11 @@ public:
     Vector operator+(const Vector& other) const;
     Vector& operator+=(const Vector& other);
 
+    // A velocity of the given speed toward a point (dx, dy) away, as a shot
+    // or a throw leaves: along an axis when the other offset is 0 (left when
+    // both are).
+    static Vector toward(int dx, int dy, float speed);
+
     float x;
     float y;
 };

@@ -143,11 +143,6 @@ int Weapon::getClipSize() const
     return clipSize;
 }
 
-Player* Weapon::getOwner() const
-{
-    return owner;
-}
-
 void Weapon::muzzle(int targetX, int targetY, int& x, int& y) const
 {
     int cx = owner ? owner->getCenterX() : 0;

@@ -37,7 +37,6 @@ public:
     int getCooldown() const;
     bool isReloading() const;
     int getClipSize() const;
-    Player* getOwner() const;
 
 protected:
     // Half a weapon length from the owner's centre toward the target.

@@ -31,7 +31,7 @@ void builtinIsNull(std::vector<ScriptValue>* stack, ScriptValue* result, int arg
 {
     int allUndefined = 1;
     for (int i = 0; i < argc; ++i) {
-        if (variadicArgument(stack, argc, i).type != 0)
+        if (variadicArgument(stack, argc, i).type != ScriptValue::Undefined)
             allUndefined = 0;
     }
     result->setInt(allUndefined);

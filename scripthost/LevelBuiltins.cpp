@@ -1,12 +1,12 @@
 #include "scripthost/BuiltinArgs.h"
 #include "scripthost/Builtins.h"
 #include "scripthost/Console.h"
+#include "scripthost/ObjectLookup.h"
 #include "scripthost/ScriptGame.h"
 #include "scripthost/ScriptMutex.h"
 
 #include "game/Game.h"
 #include "game/Object.h"
-#include "game/ObjectList.h"
 
 #include <string>
 
@@ -24,12 +24,7 @@ void builtinLoadMap(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 void builtinShowObject(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     const int id = fixedArgument(stack, argc, 1, 1).toInt();
-    lockScriptMutex();
-    Brenmoor::Object* object = scriptGame->getObjectList().findById(id);
-    if (object != nullptr)
-        object->show();
-    unlockScriptMutex();
-    if (object == nullptr)
+    if (!withObjectAs<Brenmoor::Object>(id, [](Brenmoor::Object& object) { object.show(); }))
         writeConsoleLine("Object not found " + std::to_string(id));
 }
 

@@ -17,19 +17,15 @@
 #include <string>
 
 // Players, their weapons and their orders. Arguments are converted first; the
-// world is read and changed only while scriptMutex is held. An id that names
-// no player changes nothing and leaves the result undefined.
+// world is read and changed only while scriptMutex is held (withObjectAs takes
+// it). An id that names no player changes nothing and leaves the result
+// undefined.
 
 namespace {
 
 int intArgument(const std::vector<ScriptValue>* stack, int argc, int count, int position)
 {
     return fixedArgument(stack, argc, count, position).toInt();
-}
-
-Brenmoor::Player* findPlayer(int id)
-{
-    return findObjectAs<Brenmoor::Player>(id);
 }
 
 Brenmoor::Weapon* newWeapon(int kind, Brenmoor::Player* owner)
@@ -73,10 +69,7 @@ void builtinSetPlayerHealth(std::vector<ScriptValue>* stack, ScriptValue*, int a
 {
     const int id = intArgument(stack, argc, 2, 1);
     const int health = intArgument(stack, argc, 2, 2);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        player->setHealth(health);
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [health](Brenmoor::Player& player) { player.setHealth(health); });
 }
 
 void builtinAddPlayerWeapon(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -86,18 +79,16 @@ void builtinAddPlayerWeapon(std::vector<ScriptValue>* stack, ScriptValue*, int a
     const int ammunition = intArgument(stack, argc, 3, 3);
     if (kind < 1 || kind > 3)
         return;
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id)) {
-        Brenmoor::Weapon* weapon = player->getWeapon(kind);
+    withObjectAs<Brenmoor::Player>(id, [kind, ammunition](Brenmoor::Player& player) {
+        Brenmoor::Weapon* weapon = player.getWeapon(kind);
         if (weapon == nullptr) {
-            weapon = newWeapon(kind, player);
-            player->setWeapon(kind, weapon);
+            weapon = newWeapon(kind, &player);
+            player.setWeapon(kind, weapon);
         }
         // The rounds go to the reserve; the weapon fills its clip from there
         // once it is in hand.
         weapon->addAmmo(ammunition);
-    }
-    unlockScriptMutex();
+    });
 }
 
 void builtinSwitchWeapon(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -106,10 +97,7 @@ void builtinSwitchWeapon(std::vector<ScriptValue>* stack, ScriptValue*, int argc
     const int slot = intArgument(stack, argc, 2, 2);
     if (slot < 0 || slot > 3)
         return;
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        player->setWeaponIndex(slot);
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [slot](Brenmoor::Player& player) { player.setWeaponIndex(slot); });
 }
 
 void builtinPlayerDoAim(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -118,10 +106,7 @@ void builtinPlayerDoAim(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
     const int id = intArgument(stack, argc, 3, 1);
     const int y = intArgument(stack, argc, 3, 2);
     const int x = intArgument(stack, argc, 3, 3);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        player->aimAt(x, y);
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [x, y](Brenmoor::Player& player) { player.aimAt(x, y); });
 }
 
 void builtinPlayerDoFire(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -129,12 +114,10 @@ void builtinPlayerDoFire(std::vector<ScriptValue>* stack, ScriptValue*, int argc
     const int id = intArgument(stack, argc, 3, 1);
     const int x = intArgument(stack, argc, 3, 2);
     const int y = intArgument(stack, argc, 3, 3);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id)) {
-        if (Brenmoor::Weapon* weapon = player->getCurrentWeapon())
+    withObjectAs<Brenmoor::Player>(id, [x, y](Brenmoor::Player& player) {
+        if (Brenmoor::Weapon* weapon = player.getCurrentWeapon())
             weapon->fire(x, y);
-    }
-    unlockScriptMutex();
+    });
 }
 
 void builtinPlayerDoMove(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -144,22 +127,17 @@ void builtinPlayerDoMove(std::vector<ScriptValue>* stack, ScriptValue*, int argc
     order.mode = 1;
     order.targetX = intArgument(stack, argc, 3, 2);
     order.targetY = intArgument(stack, argc, 3, 3);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        player->setMoveOrder(order);
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [&order](Brenmoor::Player& player) { player.setMoveOrder(order); });
 }
 
 void builtinPlayerDoStop(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     const int id = intArgument(stack, argc, 1, 1);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id)) {
-        player->clearMoveOrder();
-        player->stand();
-        player->stop();
-    }
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [](Brenmoor::Player& player) {
+        player.clearMoveOrder();
+        player.stand();
+        player.stop();
+    });
 }
 
 void builtinWaitForPlayerAction(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
@@ -168,11 +146,9 @@ void builtinWaitForPlayerAction(std::vector<ScriptValue>* stack, ScriptValue*, i
     // Waits until the player exists and has no walk order left; an id that
     // names no player waits until the game stops.
     waitWhileBusy([id] {
-        lockScriptMutex();
-        Brenmoor::Player* player = findPlayer(id);
-        const bool done = player != nullptr && !player->hasMoveOrder();
-        unlockScriptMutex();
-        return !done;
+        bool walking = true;
+        withObjectAs<Brenmoor::Player>(id, [&walking](Brenmoor::Player& player) { walking = player.hasMoveOrder(); });
+        return walking;
     });
 }
 
@@ -180,37 +156,25 @@ void builtinSetPlayerAIMode(std::vector<ScriptValue>* stack, ScriptValue*, int a
 {
     const int id = intArgument(stack, argc, 2, 1);
     const bool scripted = intArgument(stack, argc, 2, 2) != 0;
-    lockScriptMutex();
-    if (Brenmoor::AIPlayer* player = findObjectAs<Brenmoor::AIPlayer>(id))
-        player->setScripted(scripted);
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::AIPlayer>(id, [scripted](Brenmoor::AIPlayer& player) { player.setScripted(scripted); });
 }
 
 void builtinDie(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     const int id = intArgument(stack, argc, 1, 1);
-    lockScriptMutex();
     // The player falls dead and stays as a body; nobody is credited and no
     // OnKill event follows.
-    if (Brenmoor::Player* player = findPlayer(id))
-        player->kill();
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [](Brenmoor::Player& player) { player.kill(); });
 }
 
 void builtinPlayerX(std::vector<ScriptValue>* stack, ScriptValue* result, int argc)
 {
     const int id = intArgument(stack, argc, 1, 1);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        result->setInt(player->getCenterX());
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [result](Brenmoor::Player& player) { result->setInt(player.getCenterX()); });
 }
 
 void builtinPlayerY(std::vector<ScriptValue>* stack, ScriptValue* result, int argc)
 {
     const int id = intArgument(stack, argc, 1, 1);
-    lockScriptMutex();
-    if (Brenmoor::Player* player = findPlayer(id))
-        result->setInt(player->getCenterY());
-    unlockScriptMutex();
+    withObjectAs<Brenmoor::Player>(id, [result](Brenmoor::Player& player) { result->setInt(player.getCenterY()); });
 }

@@ -2,15 +2,9 @@
 #include "scripthost/GameWait.h"
 #include "scripthost/ScriptGame.h"
 
+#include "game/Fade.h"
 #include "game/Game.h"
 #include "game/Screen.h"
-
-namespace {
-
-const int fadingIn = 1;
-const int fadingOut = 2;
-
-} // namespace
 
 // The fade state belongs to the Screen, which guards it with a lock of its
 // own; the fades therefore need no scriptMutex.
@@ -19,12 +13,12 @@ void builtinFadeIn(std::vector<ScriptValue>*, ScriptValue*, int)
 {
     Screen& screen = scriptGame->getScreen();
     screen.fadeIn();
-    waitWhileBusy([&screen] { return screen.getFadeState() == fadingIn; });
+    waitWhileBusy([&screen] { return screen.getFadeState() == Fade::FadingIn; });
 }
 
 void builtinFadeOut(std::vector<ScriptValue>*, ScriptValue*, int)
 {
     Screen& screen = scriptGame->getScreen();
     screen.fadeOut();
-    waitWhileBusy([&screen] { return screen.getFadeState() == fadingOut; });
+    waitWhileBusy([&screen] { return screen.getFadeState() == Fade::FadingOut; });
 }

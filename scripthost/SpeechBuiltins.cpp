@@ -51,14 +51,11 @@ void builtinSay(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     const int id = fixedArgument(stack, argc, 2, 1).toInt();
     const std::string text = fixedArgument(stack, argc, 2, 2).toString();
-    lockScriptMutex();
-    Brenmoor::Player* player = findObjectAs<Brenmoor::Player>(id);
-    if (player != nullptr) {
-        // Anchored at the middle of the speaker's top edge.
-        showBubble(player->getCenterX(), player->getY(), text, player->getColor());
-    }
-    unlockScriptMutex();
-    if (player != nullptr)
+    // Anchored at the middle of the speaker's top edge.
+    const bool shown = withObjectAs<Brenmoor::Player>(id, [&text](Brenmoor::Player& player) {
+        showBubble(player.getCenterX(), player.getY(), text, player.getColor());
+    });
+    if (shown)
         waitForBubble();
 }
 

@@ -10,14 +10,36 @@
 
 namespace {
 
-
-
 // The sign of a FOR step held in a variable or computed at run time.
 bool isNegative(const ScriptValue& step)
 {
     if (step.type == ScriptValue::Float)
         return step.floatValue < 0.0f;
     return step.toInt() < 0;
+}
+
+// The arithmetic and comparison operators over floats; a comparison
+// yields 1 or 0 as a float.
+float floatRule(int op, float a, float b)
+{
+    switch (op) {
+    case OpPlus:
+        return a + b;
+    case OpMinus:
+        return a - b;
+    case OpMultiply:
+        return a * b;
+    case OpDivide:
+        return a / b;
+    case OpLess:
+        return a < b ? 1.0f : 0.0f;
+    case OpLessEqual:
+        return a <= b ? 1.0f : 0.0f;
+    case OpGreater:
+        return a > b ? 1.0f : 0.0f;
+    default:
+        return a >= b ? 1.0f : 0.0f;
+    }
 }
 
 } // namespace
@@ -178,8 +200,7 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
         return;
     }
     case OpPlus:
-        switch (left.type) {
-        case ScriptValue::String: {
+        if (left.type == ScriptValue::String) {
             std::string scratch;
             const std::string& tail = right.textOf(scratch);
             std::string joined;
@@ -190,61 +211,40 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
             result.setString(std::move(joined));
             return;
         }
-        case ScriptValue::Float:
-            result.setFloat(left.floatValue + right.toFloat());
-            return;
-        case ScriptValue::Integer:
-            result.setInt(wrapAdd(left.intValue, right.toInt()));
-            return;
-        default:
-            return;
-        }
+        [[fallthrough]];
     case OpMinus:
     case OpMultiply:
     case OpDivide:
-        if (left.type == ScriptValue::Float) {
-            const float a = left.floatValue;
-            const float b = right.toFloat();
-            result.setFloat(op == OpMinus ? a - b : op == OpMultiply ? a * b : a / b);
-            return;
-        }
-        if (left.type == ScriptValue::Integer || left.type == ScriptValue::String) {
-            if (op == OpMinus && right.type == ScriptValue::Float && node->left != nullptr
-                && node->left->kind == ConstantNode && node->left->op == unaryMinusMark) {
-                result.setFloat(0.0f - right.floatValue);
-                return;
-            }
-            const int a = left.toInt();
-            const int b = right.toInt();
-            if (op == OpMinus) {
-                result.setInt(wrapSubtract(a, b));
-            } else if (op == OpMultiply) {
-                result.setInt(wrapMultiply(a, b));
-            } else {
-                if (b == 0)
-                    throwArithmetic(node, "Division by zero");
-                if (a == std::numeric_limits<int>::min() && b == -1)
-                    throwArithmetic(node, "Integer overflow");
-                result.setInt(a / b);
-            }
-        }
-        return;
     case OpLess:
     case OpLessEqual:
     case OpGreater:
-    case OpGreaterEqual:
+    case OpGreaterEqual: {
         if (left.type == ScriptValue::Float) {
-            const float a = left.floatValue;
-            const float b = right.toFloat();
-            bool holds = op == OpLess ? a < b : op == OpLessEqual ? a <= b : op == OpGreater ? a > b : a >= b;
-            result.setFloat(holds ? 1.0f : 0.0f);
-        } else if (left.type == ScriptValue::Integer || left.type == ScriptValue::String) {
-            const int a = left.toInt();
-            const int b = right.toInt();
-            bool holds = op == OpLess ? a < b : op == OpLessEqual ? a <= b : op == OpGreater ? a > b : a >= b;
-            result.setInt(holds ? 1 : 0);
+            result.setFloat(floatRule(op, left.floatValue, right.toFloat()));
+            return;
         }
+        if (left.type != ScriptValue::Integer && left.type != ScriptValue::String)
+            return;
+        if (op == OpMinus && right.type == ScriptValue::Float && node->left != nullptr
+            && node->left->kind == ConstantNode && node->left->op == unaryMinusMark) {
+            result.setFloat(0.0f - right.floatValue);
+            return;
+        }
+        const int a = left.toInt();
+        const int b = right.toInt();
+        if (op == OpDivide) {
+            if (b == 0)
+                throwArithmetic(node, "Division by zero");
+            if (a == std::numeric_limits<int>::min() && b == -1)
+                throwArithmetic(node, "Integer overflow");
+            result.setInt(a / b);
+            return;
+        }
+        int value = 0;
+        integerRule(op, a, b, value);
+        result.setInt(value);
         return;
+    }
     case OpEqual:
     case OpNotEqual: {
         bool equal;

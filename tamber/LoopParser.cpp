@@ -23,10 +23,7 @@ void ScriptInterpreter::parseFor(Sentence* block, Sentence* node)
     initial->expr = parseExpression(block);
     block->statements.push_back(initial);
 
-    const ScriptToken& to = peekToken();
-    if (to.type != KeywordTo)
-        throw TamberSyntaxException("Syntax error, missing 'TO'", to.text, to.line);
-    popToken();
+    expectToken(KeywordTo, "Syntax error, missing 'TO'");
     Sentence* limit = parseExpression(block);
 
     auto variableNode = [&]() {
@@ -59,14 +56,9 @@ void ScriptInterpreter::parseFor(Sentence* block, Sentence* node)
     stepAssignment->expr = increment;
     expectNewLine();
 
-    Sentence* body = newNode(block);
-    body->kind = BlockNode;
+    Sentence* body = parseBody(block);
     node->body = body;
-    parseBlock(body);
-    const ScriptToken& next = peekToken();
-    if (next.type != KeywordNext)
-        throw TamberSyntaxException("Syntax error, missing 'NEXT'", next.text, next.line);
-    popToken();
+    expectToken(KeywordNext, "Syntax error, missing 'NEXT'");
     const ScriptToken& after = peekToken();
     if (after.type == TokenWord) {
         if (after.text != name)
@@ -112,13 +104,8 @@ void ScriptInterpreter::parseDo(Sentence* block, Sentence* node)
         throw TamberSyntaxException("Syntax error, missing 'WHILE' or 'UNTIL' for 'DO'", head.text, head.line);
     }
 
-    Sentence* body = newNode(block);
-    body->kind = BlockNode;
-    parseBlock(body);
-    const ScriptToken& loop = peekToken();
-    if (loop.type != KeywordLoop)
-        throw TamberSyntaxException("Syntax error, missing 'LOOP' for 'DO'", loop.text, loop.line);
-    popToken();
+    Sentence* body = parseBody(block);
+    expectToken(KeywordLoop, "Syntax error, missing 'LOOP' for 'DO'");
 
     if (conditionType == 0) {
         const ScriptToken& tail = peekToken();
@@ -144,14 +131,8 @@ void ScriptInterpreter::parseWhile(Sentence* block, Sentence* node)
 {
     popToken();
     node->expr = parseExpression(block);
-    Sentence* body = newNode(block);
-    body->kind = BlockNode;
-    parseBlock(body);
-    node->body = body;
-    const ScriptToken& wend = peekToken();
-    if (wend.type != KeywordWend)
-        throw TamberSyntaxException("Syntax error, missing 'WEND' for 'WHILE'", wend.text, wend.line);
-    popToken();
+    node->body = parseBody(block);
+    expectToken(KeywordWend, "Syntax error, missing 'WEND' for 'WHILE'");
     node->kind = LoopNode;
 }
 
@@ -159,10 +140,7 @@ void ScriptInterpreter::parseSelect(Sentence* block, Sentence* node)
 {
     node->kind = SelectNode;
     popToken();
-    const ScriptToken& caseToken = peekToken();
-    if (caseToken.type != KeywordCase)
-        throw TamberSyntaxException("Syntax error, missing 'CASE' for 'SELECT'", caseToken.text, caseToken.line);
-    popToken();
+    expectToken(KeywordCase, "Syntax error, missing 'CASE' for 'SELECT'");
     // The selector is evaluated once per run of the select into `value`,
     // which every CASE test reads.
     node->expr = parseExpression(block);
@@ -194,10 +172,7 @@ void ScriptInterpreter::parseSelect(Sentence* block, Sentence* node)
         const ScriptToken& token = peekToken();
         if (token.type == KeywordEnd) {
             popToken();
-            const ScriptToken& select = peekToken();
-            if (select.type != KeywordSelect)
-                throw TamberSyntaxException("Syntax error, missing 'SELECT' for 'END'", select.text, select.line);
-            popToken();
+            expectToken(KeywordSelect, "Syntax error, missing 'SELECT' for 'END'");
             return;
         }
         if (token.type != KeywordCase)
@@ -217,9 +192,7 @@ void ScriptInterpreter::parseSelect(Sentence* block, Sentence* node)
             test->expr = either;
         }
         expectNewLine();
-        Sentence* clause = newNode(block);
-        clause->kind = BlockNode;
-        parseBlock(clause);
+        Sentence* clause = parseBody(block);
         Sentence* leave = newNode(block);
         leave->kind = ExitNode;
         leave->op = KeywordSelect;

@@ -38,12 +38,19 @@ void ScriptInterpreter::checkParseDepth()
     }
 }
 
-void ScriptInterpreter::expectNewLine()
+// Takes the next token, which must be of the given type; otherwise the
+// message names what is missing at the token found.
+void ScriptInterpreter::expectToken(int type, const char* message)
 {
     const ScriptToken& token = peekToken();
-    if (token.type != TokenLineBreak)
-        throw TamberSyntaxException("Need a new line at", token.text, token.line);
+    if (token.type != type)
+        throw TamberSyntaxException(message, token.text, token.line);
     popToken();
+}
+
+void ScriptInterpreter::expectNewLine()
+{
+    expectToken(TokenLineBreak, "Need a new line at");
 }
 
 bool ScriptInterpreter::parseProgram()
@@ -217,10 +224,7 @@ void ScriptInterpreter::parseFunction()
     expectNewLine();
     findVariable(node, name, true);
     parseBlock(node);
-    const ScriptToken& end = peekToken();
-    if (end.type != KeywordFunction)
-        throw TamberSyntaxException("Missing END FUNCTION", end.text, end.line);
-    popToken();
+    expectToken(KeywordFunction, "Missing END FUNCTION");
     expectNewLine();
 }
 

@@ -87,6 +87,7 @@ private:
     const ScriptToken& peekToken();
     const ScriptToken* peekSecondToken() const;
     void popToken();
+    void expectToken(int type, const char* message);
     void expectNewLine();
     bool parseProgram();
     void parseDim(Sentence* scope);
@@ -103,6 +104,7 @@ private:
 
     // Statements.
     void parseBlock(Sentence* block);
+    Sentence* parseBody(Sentence* parent);
     Sentence* parseWordStatement(Sentence* block, Sentence* node);
     void parseIf(Sentence* node);
     void parseExit(Sentence* node);

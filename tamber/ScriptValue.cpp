@@ -5,6 +5,26 @@
 #include <cstdlib>
 #include <limits>
 
+namespace {
+
+void formatInt(int value, std::string& out)
+{
+    char buffer[16];
+    int length = std::snprintf(buffer, sizeof buffer, "%d", value);
+    out.assign(buffer, static_cast<std::size_t>(length));
+}
+
+void formatFloat(float value, std::string& out)
+{
+    // "%f" of the widest float needs 39 integer digits; the buffer holds
+    // every case.
+    char buffer[64];
+    int length = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
+    out.assign(buffer, static_cast<std::size_t>(length));
+}
+
+} // namespace
+
 int ScriptValue::toInt() const
 {
     switch (type) {
@@ -43,22 +63,6 @@ float ScriptValue::toFloat() const
     }
 }
 
-void ScriptValue::formatInt(int value, std::string& out)
-{
-    char buffer[16];
-    int length = std::snprintf(buffer, sizeof buffer, "%d", value);
-    out.assign(buffer, static_cast<std::size_t>(length));
-}
-
-void ScriptValue::formatFloat(float value, std::string& out)
-{
-    // "%f" of the widest float needs 39 integer digits; the buffer holds
-    // every case.
-    char buffer[64];
-    int length = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
-    out.assign(buffer, static_cast<std::size_t>(length));
-}
-
 const std::string& ScriptValue::textOf(std::string& scratch) const
 {
     switch (type) {
@@ -78,18 +82,8 @@ const std::string& ScriptValue::textOf(std::string& scratch) const
 
 const std::string& ScriptValue::toString()
 {
-    switch (type) {
-    case Integer:
-        formatInt(intValue, stringValue);
-        break;
-    case Float:
-        formatFloat(floatValue, stringValue);
-        break;
-    case String:
-        break;
-    default:
-        stringValue = "undefined";
-        break;
-    }
+    // textOf reads only the numbers of a non-string value.
+    if (type != String)
+        textOf(stringValue);
     return stringValue;
 }

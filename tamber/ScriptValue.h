@@ -99,8 +99,4 @@ public:
         intValue = other.intValue;
         floatValue = other.floatValue;
     }
-
-    // Text forms shared with toString.
-    static void formatInt(int value, std::string& out);
-    static void formatFloat(float value, std::string& out);
 };

@@ -72,6 +72,15 @@ void ScriptInterpreter::parseBlock(Sentence* block)
     }
 }
 
+// A block node under `parent`, read up to the word that closes it.
+Sentence* ScriptInterpreter::parseBody(Sentence* parent)
+{
+    Sentence* body = newNode(parent);
+    body->kind = BlockNode;
+    parseBlock(body);
+    return body;
+}
+
 // Reads an assignment or a call, and the further ones joined to it by
 // commas; those before the last are appended here, the last is returned for
 // the reader to append.
@@ -111,28 +120,15 @@ void ScriptInterpreter::parseIf(Sentence* node)
     node->kind = IfNode;
     popToken();
     node->expr = parseExpression(node);
-    const ScriptToken& then = peekToken();
-    if (then.type != KeywordThen)
-        throw TamberSyntaxException("Syntax error, missing THEN", then.text, then.line);
-    popToken();
+    expectToken(KeywordThen, "Syntax error, missing THEN");
     expectNewLine();
-
-    Sentence* thenBlock = newNode(node);
-    thenBlock->kind = BlockNode;
-    node->body = thenBlock;
-    parseBlock(thenBlock);
+    node->body = parseBody(node);
     if (peekToken().type == KeywordElse) {
         popToken();
         expectNewLine();
-        Sentence* elseBlock = newNode(node);
-        elseBlock->kind = BlockNode;
-        node->elseBody = elseBlock;
-        parseBlock(elseBlock);
+        node->elseBody = parseBody(node);
     }
-    const ScriptToken& end = peekToken();
-    if (end.type != KeywordIf)
-        throw TamberSyntaxException("Syntax error, missing END IF", end.text, end.line);
-    popToken();
+    expectToken(KeywordIf, "Syntax error, missing END IF");
 }
 
 void ScriptInterpreter::parseExit(Sentence* node)

@@ -19,7 +19,7 @@ body keeps one size whatever it shows.
 import math
 import os
 
-from make_world_data import MASK, ROOT
+from make_world_data import MASK, ROOT, shade
 from make_world_data import Picture as BasePicture
 
 ROLE_DIR = os.path.join(ROOT, "data", "image", "role")
@@ -137,7 +137,7 @@ def draw_figure(sheet, index, pose, colors):
         return (left + x, y)
 
     # Back limbs first, darker, so the front ones stand out.
-    dark = {k: tuple(max(0, c - 30) for c in v) for k, v in colors.items()}
+    dark = {k: shade(v, -30) for k, v in colors.items()}
     sheet.limb(at("hip"), at("knee_back"), 4, dark["trousers"], clip)
     sheet.limb(at("knee_back"), at("foot_back"), 4, dark["trousers"], clip)
     sheet.limb(at("foot_back"), at("foot_back"), 4, dark["boots"], clip)

@@ -94,20 +94,28 @@ def save(name, samples):
         out.writeframes(frames)
 
 
+def gunshot(rng, seconds, crack, body, thump):
+    """A high crack of noise over a darker body of noise and a falling thump.
+
+    crack and body are (cutoff, time constant, level); thump is
+    (frequency, drop, time constant, level).
+    """
+    crack_cutoff, crack_tc, crack_level = crack
+    body_cutoff, body_tc, body_level = body
+    thump_frequency, thump_drop, thump_tc, thump_level = thump
+    cracked = decay(highpass(noise(seconds, rng), crack_cutoff), crack_tc)
+    bodied = decay(lowpass(noise(seconds, rng), body_cutoff), body_tc)
+    thumped = decay(tone(seconds, thump_frequency, drop=thump_drop), thump_tc)
+    sound = mix(scaled(cracked, crack_level), scaled(bodied, body_level))
+    return mix(sound, scaled(thumped, thump_level))
+
+
 def rifle_shot(rng):
-    crack = decay(highpass(noise(0.35, rng), 900.0), 0.035)
-    body = decay(lowpass(noise(0.35, rng), 700.0), 0.08)
-    thump = decay(tone(0.35, 110.0, drop=0.5), 0.06)
-    sound = mix(scaled(crack, 0.8), scaled(body, 2.5))
-    return mix(sound, scaled(thump, 0.6))
+    return gunshot(rng, 0.35, crack=(900.0, 0.035, 0.8), body=(700.0, 0.08, 2.5), thump=(110.0, 0.5, 0.06, 0.6))
 
 
 def pistol_shot(rng):
-    crack = decay(highpass(noise(0.22, rng), 1500.0), 0.02)
-    body = decay(lowpass(noise(0.22, rng), 1200.0), 0.04)
-    thump = decay(tone(0.22, 180.0, drop=0.4), 0.035)
-    sound = mix(scaled(crack, 0.9), scaled(body, 1.8))
-    return mix(sound, scaled(thump, 0.4))
+    return gunshot(rng, 0.22, crack=(1500.0, 0.02, 0.9), body=(1200.0, 0.04, 1.8), thump=(180.0, 0.4, 0.035, 0.4))
 
 
 def grenade_bounce(rng):

@@ -1,6 +1,6 @@
 #include "game/AIPlayer.h"
 
-#include "PlayerTestSupport.h"
+#include "FloorWorld.h"
 #include "game/Camera.h"
 #include "game/CollisionGrid.h"
 #include "game/Game.h"
@@ -20,28 +20,21 @@ using Brenmoor::Player;
 
 namespace {
 
-// A floor from x 0 to 400 with its top at y 100; a computer player standing
-// on it at x 100 with a recording weapon in hand; the local player standing
-// at x 500 (off the floor's end, held up by hand) in a view of 800 x 600.
-// Every body is 20 x 40.
-class ComputerPlayerTest : public ::testing::Test {
+// The floor world with a computer player standing on the floor at x 100 with
+// a recording weapon in hand, and the local player standing at x 500 (off the
+// floor's end, held up by hand) in a view of 800 x 600. Every body is 20 x 40.
+class ComputerPlayerTest : public FloorWorld {
 protected:
     void SetUp() override
     {
-        game = Game::getInstance();
-        list().clear();
-        game->getCollisionGrid().init(1000, 600);
-        game->getScriptHost().clearEvents();
+        FloorWorld::SetUp();
         Camera& camera = game->getCamera();
         camera.setViewWidth(800);
         camera.setViewHeight(600);
         camera.setWorldSize(1000, 600);
         camera.follow(0, 0);
-        std::string walk = folder.sheet("tester", "walk.bmp", 4, 20, 40);
-        folder.sheet("tester", "recording.bmp", 1, 10, 4);
-        folder.config("tester", "1\n0 0 1 " + walk + " " + RoleFolder::strip(4, 20, 40) + "\n");
+        folder.config("tester", "1\n0 0 1 " + walkSheet + " " + RoleFolder::strip(4, 20, 40) + "\n");
 
-        floor = place(new Object, 0, 100, 400, 20);
         ai = new AIPlayer("Bot", "tester");
         ai->setColor(makecol(200, 0, 0));
         standOn(ai, 100, floor);
@@ -60,26 +53,11 @@ protected:
 
     void TearDown() override
     {
-        game->setPlayer(nullptr);
-        list().clear();
-        game->getCollisionGrid().init(0, 0);
+        FloorWorld::TearDown();
         game->getCamera().setViewWidth(0);
         game->getCamera().setViewHeight(0);
         game->getCamera().setWorldSize(640, 480);
         game->getCamera().follow(0, 0);
-    }
-
-    ObjectList& list() { return game->getObjectList(); }
-
-    Object* place(Object* object, int x, int y, int width, int height)
-    {
-        object->setX(x);
-        object->setY(y);
-        object->setWidth(width);
-        object->setHeight(height);
-        object->setBlocking(true);
-        list().add(object);
-        return object;
     }
 
     // Puts the body on the ground as a landing leaves it: lowest row on the
@@ -94,10 +72,8 @@ protected:
 
     void frames(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            list().update();
-            list().removeDead();
-        }
+        for (int i = 0; i < count; ++i)
+            frame();
     }
 
     // A seed after which the C library's draws satisfy the test; the draws
@@ -124,9 +100,6 @@ protected:
         ASSERT_EQ(ai->getThinkTimer(), 20);
     }
 
-    RoleFolder folder;
-    Game* game = nullptr;
-    Object* floor = nullptr;
     Object* shelf = nullptr;
     AIPlayer* ai = nullptr;
     RecordingWeapon* weapon = nullptr;

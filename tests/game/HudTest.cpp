@@ -40,6 +40,19 @@ protected:
         hud.draw(into);
     }
 
+    // Puts a gun with 40 rounds in the local player's hand, in slot 2, and
+    // lets it load its first clip.
+    Brenmoor::Gun* armWithGun()
+    {
+        auto* gun = new Brenmoor::Gun(player);
+        player->setWeapon(2, gun);
+        player->setWeaponIndex(2);
+        gun->addAmmo(40);
+        for (int frame = 0; frame < 101 && gun->getClip() == 0; ++frame)
+            gun->update();
+        return gun;
+    }
+
     // How many pixels of the row, from x on, equal the picture's own row.
     static int barLength(BITMAP* drawn, int x, int y, BITMAP* picture, int row)
     {
@@ -81,8 +94,7 @@ protected:
 
 TEST_F(HudTest, NothingIsDrawnBeforeShow)
 {
-    clear_to_color(target, makecol(0, 0, 0));
-    hud.draw(target);
+    drawInto(target);
     EXPECT_FALSE(hasColor(target, 0, 0, 639, 95, 255, 255, 255));
     for (int x = 0; x < 640; x += 7)
         EXPECT_EQ(getpixel(target, x, 40), makecol(0, 0, 0));
@@ -113,12 +125,7 @@ TEST_F(HudTest, BarsTakeTheirWidthFromTheDefencePicture)
 
 TEST_F(HudTest, ShowsTheLocalPlayersWeaponClipAndReserve)
 {
-    auto* gun = new Brenmoor::Gun(player);
-    player->setWeapon(2, gun);
-    player->setWeaponIndex(2);
-    gun->addAmmo(40);
-    for (int frame = 0; frame < 101 && gun->getClip() == 0; ++frame)
-        gun->update();
+    Brenmoor::Gun* gun = armWithGun();
     ASSERT_EQ(gun->getClip(), 30);
     player->setHealth(50);
     hud.show();
@@ -166,12 +173,7 @@ TEST_F(HudTest, WeaponIconFollowsTheSlot)
 
 TEST_F(HudTest, WithoutACurrentWeaponNoAmmunitionIsShown)
 {
-    auto* gun = new Brenmoor::Gun(player);
-    player->setWeapon(2, gun);
-    player->setWeaponIndex(2);
-    gun->addAmmo(40);
-    for (int frame = 0; frame < 101 && gun->getClip() == 0; ++frame)
-        gun->update();
+    armWithGun();
     hud.show();
     drawInto(target);
     ASSERT_TRUE(bulletAt(target, 392, 50));

@@ -1,6 +1,6 @@
 #include "game/Player.h"
 
-#include "PlayerTestSupport.h"
+#include "FloorWorld.h"
 #include "game/Blood.h"
 #include "game/Bullet.h"
 #include "game/CollisionGrid.h"
@@ -21,34 +21,16 @@ using Brenmoor::Player;
 
 namespace {
 
-// A world with a floor 400 pixels wide whose top is at y 100, and a role
-// "tester" that stands and walks in four 20 x 40 images and dies in three
-// 40 x 16 ones.
-class PlayerTest : public ::testing::Test {
+// The floor world, whose role "tester" also dies in three 40 x 16 images.
+class PlayerTest : public FloorWorld {
 protected:
     void SetUp() override
     {
-        game = Game::getInstance();
-        list().clear();
-        game->getCollisionGrid().init(1000, 600);
-        game->getScriptHost().clearEvents();
-        std::string walk = folder.sheet("tester", "walk.bmp", 4, 20, 40);
+        FloorWorld::SetUp();
         std::string die = folder.sheet("tester", "die.bmp", 3, 40, 16);
-        folder.sheet("tester", "recording.bmp", 1, 10, 4);
-        folder.config("tester", "2\n0 0 1 " + walk + " " + RoleFolder::strip(4, 20, 40) + "\n3 1 1 " + die + " " +
-                                    RoleFolder::strip(3, 40, 16) + "\n");
-        floor = place(new Object, 0, 100, 400, 20);
+        folder.config("tester", "2\n0 0 1 " + walkSheet + " " + RoleFolder::strip(4, 20, 40) + "\n3 1 1 " + die +
+                                    " " + RoleFolder::strip(3, 40, 16) + "\n");
     }
-
-    void TearDown() override
-    {
-        game->setPlayer(nullptr);
-        list().clear();
-        game->getCollisionGrid().init(0, 0);
-        game->getScriptHost().clearEvents();
-    }
-
-    ObjectList& list() { return game->getObjectList(); }
 
     // Empties the world the way a map load does: the grid is set up anew, so
     // it keeps no entries of the deleted objects.
@@ -56,17 +38,6 @@ protected:
     {
         list().clear();
         game->getCollisionGrid().init(1000, 600);
-    }
-
-    Object* place(Object* object, int x, int y, int width, int height)
-    {
-        object->setX(x);
-        object->setY(y);
-        object->setWidth(width);
-        object->setHeight(height);
-        object->setBlocking(true);
-        list().add(object);
-        return object;
     }
 
     // A player of the test role at (x, y), in the world.
@@ -90,12 +61,6 @@ protected:
         return player;
     }
 
-    void frame()
-    {
-        list().update();
-        list().removeDead();
-    }
-
     int bloodDrops() const
     {
         int count = 0;
@@ -111,10 +76,6 @@ protected:
             posted.push_back(*event);
         return posted;
     }
-
-    RoleFolder folder;
-    Game* game = nullptr;
-    Object* floor = nullptr;
 };
 
 TEST_F(PlayerTest, NewPlayerDrawsIdAndColourAndTakesItsSizeFromTheStandingImage)

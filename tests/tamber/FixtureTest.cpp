@@ -1,15 +1,14 @@
 // Runs every script fixture: fixtures/<group>/<name>.tbs with the exact text
-// it must give in <name>.expected beside it. The text is what the script's
-// print calls wrote (one line per call, the arguments' text forms joined by a
-// blank), then "load error: " and the error text when the load fails, and
-// "run error: " and the error text when running Main fails. A fixture whose
-// source holds the line "' fixture: run after failed load" runs Main even
-// after a failed load, as the game's script host does.
+// it must give in <name>.expected beside it (the run's text, as
+// PrintCapture.h forms it). A fixture whose source holds the line
+// "' fixture: run after failed load" runs Main even after a failed load, as
+// the game's script host does.
 //
 // Each fixture runs with its own folder as the working directory, since
 // imports are opened relative to it.
 
 #include "tamber/ScriptInterpreter.h"
+#include "tests/tamber/PrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +27,6 @@ namespace {
 // Bounds every run so that a script that never ends fails its fixture
 // instead of hanging the suite.
 constexpr std::uint64_t fixtureStepBudget = 20'000'000;
-
-std::string printed;
-
-void printBuiltin(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
-{
-    for (int i = 0; i < argc; ++i) {
-        ScriptValue value = (*stack)[stack->size() - argc + i];
-        if (i > 0)
-            printed += ' ';
-        printed += value.toString();
-    }
-    printed += '\n';
-}
 
 std::string readWhole(const fs::path& path)
 {
@@ -95,20 +81,10 @@ std::string runFixture(const fs::path& source)
     const bool runAfterFailedLoad = text.find("' fixture: run after failed load") != std::string::npos;
 
     WorkingDirectory cwd(source.parent_path());
-    printed.clear();
     ScriptInterpreter interpreter;
-    std::string name = "print";
-    interpreter.registerFunction(name, printBuiltin);
+    capturePrint(interpreter);
     interpreter.setStepBudget(fixtureStepBudget);
-
-    const bool loaded = interpreter.loadFile(source.filename().string());
-    if (!loaded)
-        printed += "load error: " + interpreter.getError() + "\n";
-    if (loaded || runAfterFailedLoad) {
-        if (!interpreter.runFunction("Main"))
-            printed += "run error: " + interpreter.getError() + "\n";
-    }
-    return printed;
+    return runMain(interpreter, interpreter.loadFile(source.filename().string()), runAfterFailedLoad);
 }
 
 class ScriptFixture : public testing::TestWithParam<std::string> {};

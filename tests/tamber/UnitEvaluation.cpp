@@ -5,6 +5,7 @@
 // hostile script from crashing its thread.
 
 #include "tamber/ScriptInterpreter.h"
+#include "tests/tamber/PrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@
 
 namespace {
 
-std::string output;
 int counter = 0;
-
-void printBuiltin(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
-{
-    for (int i = 0; i < argc; ++i) {
-        ScriptValue value = (*stack)[stack->size() - argc + i];
-        if (i > 0)
-            output += ' ';
-        output += value.toString();
-    }
-    output += '\n';
-}
 
 // count(): how often it has been called, this call included.
 void countBuiltin(std::vector<ScriptValue>*, ScriptValue* result, int)
@@ -41,19 +30,13 @@ struct Case {
 
 std::string run(const std::string& source)
 {
-    output.clear();
     counter = 0;
     ScriptInterpreter interpreter;
-    std::string print = "print";
+    capturePrint(interpreter);
     std::string count = "count";
-    interpreter.registerFunction(print, printBuiltin);
     interpreter.registerFunction(count, countBuiltin);
     interpreter.setStepBudget(1000000);
-    if (!interpreter.parseText(source))
-        return output + "load error: " + interpreter.getError() + "\n";
-    if (!interpreter.runFunction("Main"))
-        output += "run error: " + interpreter.getError() + "\n";
-    return output;
+    return runMain(interpreter, interpreter.parseText(source));
 }
 
 const Case cases[] = {

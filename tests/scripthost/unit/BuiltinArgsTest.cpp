@@ -1,17 +1,11 @@
 #include "scripthost/BuiltinArgs.h"
+#include "TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-ScriptValue integer(int v)
-{
-    ScriptValue value;
-    value.setInt(v);
-    return value;
-}
 
 // A value stack whose bottom entries belong to the caller's frame (100, 101)
 // and whose top `args` entries are the call's own arguments (1, 2, ...).

@@ -1,5 +1,6 @@
 // print and isNull touch nothing of the game, so they run here without one.
 #include "scripthost/Builtins.h"
+#include "TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,6 @@ namespace {
 std::vector<ScriptValue> values(std::initializer_list<ScriptValue> list)
 {
     return std::vector<ScriptValue>(list);
-}
-
-ScriptValue integer(int v)
-{
-    ScriptValue value;
-    value.setInt(v);
-    return value;
-}
-
-ScriptValue real(float v)
-{
-    ScriptValue value;
-    value.setFloat(v);
-    return value;
-}
-
-ScriptValue text(const std::string& v)
-{
-    ScriptValue value;
-    value.setString(v);
-    return value;
 }
 
 std::string printed(std::vector<ScriptValue> stack, int argc)

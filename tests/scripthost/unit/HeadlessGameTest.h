@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,29 @@ protected:
         EXPECT_TRUE(waitUntilStopped(game, 10)) << "the script ends the game";
         game.getScriptHost().join();
         return testing::internal::GetCapturedStdout();
+    }
+
+    // What a run that the test ended gave: how long join took after the
+    // game was told to quit, and what was printed.
+    struct EndedRun {
+        std::chrono::steady_clock::duration joinTook;
+        std::string out;
+    };
+
+    // Starts the script, runs `meanwhile` on this thread while the script
+    // thread goes on, then ends the game and times the join.
+    static EndedRun runUntilQuit(Game& game, const std::function<void()>& meanwhile)
+    {
+        testing::internal::CaptureStdout();
+        game.getScriptHost().start();
+        meanwhile();
+        game.quit();
+        const auto quitAt = std::chrono::steady_clock::now();
+        game.getScriptHost().join();
+        EndedRun run;
+        run.joinTook = std::chrono::steady_clock::now() - quitAt;
+        run.out = testing::internal::GetCapturedStdout();
+        return run;
     }
 
     std::filesystem::path previous;

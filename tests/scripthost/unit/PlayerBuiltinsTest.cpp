@@ -201,29 +201,33 @@ FUNCTION Main
     print "said\n"
 END FUNCTION
 )");
-    testing::internal::CaptureStdout();
-    game.getScriptHost().start();
-    bool active = false;
-    for (int i = 0; i < 500 && !active; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool shown = false;
+    std::size_t lines = 0;
+    int boxX = 0;
+    int boxBottom = 0;
+    int centerX = -1;
+    int top = -1;
+    const std::string out = runUntilQuit(game, [&] {
+        bool active = false;
+        for (int i = 0; i < 500 && !active; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lockScriptMutex();
+            active = game.getTextBox().isActive();
+            unlockScriptMutex();
+        }
+        // Read under the lock, checked once the console is back.
         lockScriptMutex();
-        active = game.getTextBox().isActive();
+        const TextBox& box = game.getTextBox();
+        shown = box.isActive();
+        lines = box.getLines().size();
+        boxX = box.getX();
+        boxBottom = box.getY() + box.getHeight();
+        if (Brenmoor::Player* player = game.getPlayer()) {
+            centerX = player->getCenterX();
+            top = player->getY();
+        }
         unlockScriptMutex();
-    }
-    // Read under the lock, checked once the console is back.
-    lockScriptMutex();
-    const TextBox& box = game.getTextBox();
-    const bool shown = box.isActive();
-    const std::size_t lines = box.getLines().size();
-    const int boxX = box.getX();
-    const int boxBottom = box.getY() + box.getHeight();
-    Brenmoor::Player* player = game.getPlayer();
-    const int centerX = player ? player->getCenterX() : -1;
-    const int top = player ? player->getY() : -1;
-    unlockScriptMutex();
-    game.quit();
-    game.getScriptHost().join();
-    const std::string out = testing::internal::GetCapturedStdout();
+    }).out;
 
     EXPECT_TRUE(shown) << out;
     EXPECT_EQ(lines, 2u);

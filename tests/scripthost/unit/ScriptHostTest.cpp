@@ -71,15 +71,9 @@ FUNCTION Main
 END FUNCTION
 )");
     Game game;
-    ScriptHost& host = game.getScriptHost();
-    testing::internal::CaptureStdout();
-    host.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    game.quit();
-    const auto start = std::chrono::steady_clock::now();
-    host.join();
-    const auto took = std::chrono::steady_clock::now() - start;
-    const std::string out = testing::internal::GetCapturedStdout();
+    const EndedRun run = runUntilQuit(game, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    const auto took = run.joinTook;
+    const std::string& out = run.out;
     EXPECT_GE(took, std::chrono::milliseconds(400)) << "the script gets its grace period";
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_NE(out.find("MAIN: Script stopped"), std::string::npos) << out;
@@ -95,15 +89,9 @@ FUNCTION Main
 END FUNCTION
 )");
     Game game;
-    ScriptHost& host = game.getScriptHost();
-    testing::internal::CaptureStdout();
-    host.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    game.quit();
-    const auto start = std::chrono::steady_clock::now();
-    host.join();
-    const auto took = std::chrono::steady_clock::now() - start;
-    const std::string out = testing::internal::GetCapturedStdout();
+    const EndedRun run = runUntilQuit(game, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    const auto took = run.joinTook;
+    const std::string& out = run.out;
     EXPECT_LT(took, std::chrono::milliseconds(400));
     EXPECT_EQ(out, "Script thread running \ndelay ended\nScript thread ended\n");
 }

@@ -3,7 +3,6 @@
 // once the game no longer runs. Each script locks the controls right after
 // its wait, which shows from outside whether the wait has returned.
 #include "game/Game.h"
-#include "scripthost/ScriptHost.h"
 #include "scripthost/ScriptMutex.h"
 #include "HeadlessGameTest.h"
 
@@ -34,23 +33,19 @@ TEST_F(WaitBuiltinsTest, WaitsHoldUntilTheGameStopsAndNeverKeepTheLock)
         SCOPED_TRACE(c.name);
         writeScript(std::string("FUNCTION Main\n ") + c.wait + "\n lockControl 1\nEND FUNCTION\n");
         Game game;
-        ScriptHost& host = game.getScriptHost();
-        testing::internal::CaptureStdout();
-        host.start();
         // The script thread polls while this thread takes the lock again and
         // again: a wait that kept the lock would stall it here.
         bool returnedEarly = false;
-        for (int i = 0; i < 30; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            lockScriptMutex();
-            returnedEarly = returnedEarly || !game.isControlEnabled();
-            unlockScriptMutex();
-        }
-        game.quit();
-        const auto quitAt = std::chrono::steady_clock::now();
-        host.join();
-        const auto took = std::chrono::steady_clock::now() - quitAt;
-        const std::string out = testing::internal::GetCapturedStdout();
+        const EndedRun run = runUntilQuit(game, [&] {
+            for (int i = 0; i < 30; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                lockScriptMutex();
+                returnedEarly = returnedEarly || !game.isControlEnabled();
+                unlockScriptMutex();
+            }
+        });
+        const auto took = run.joinTook;
+        const std::string& out = run.out;
         EXPECT_FALSE(returnedEarly) << "returned while the game still ran";
         EXPECT_FALSE(game.isControlEnabled()) << "the script went on after its wait";
         EXPECT_LT(took, std::chrono::milliseconds(400)) << "ended within the grace period, not stopped";
