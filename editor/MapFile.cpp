@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -132,6 +134,19 @@ private:
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Runs one step of a save and keeps the system's error of a failed one: Qt
+// leaves the reason of some failed writes unsaid (a short write, a failed
+// flush of its buffer).
+template <typename Step>
+bool attempt(int& error, Step step)
+{
+    errno = 0;
+    if (step())
+        return true;
+    error = errno;
+    return false;
+}
+
 } // namespace
 
 std::string MapFileText(const MapInfo& map, const PictureNames& names)
@@ -168,9 +183,19 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
 {
     const std::string text = MapFileText(map, names);
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
-        message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
+    int error = 0;
+    const qint64 size = qint64(text.size());
+    // Every write is flushed and checked before the commit: a write that fails
+    // only while commit() flushes the buffer would otherwise get the
+    // half-written temporary file renamed over the old map.
+    const bool saved = attempt(error, [&] { return file.open(QIODevice::WriteOnly); })
+        && attempt(error, [&] { return file.write(text.data(), size) == size; })
+        && attempt(error, [&] { return file.flush() && file.error() == QFileDevice::NoError; })
+        && attempt(error, [&] { return file.commit(); });
+    if (!saved) {
+        // The temporary file goes with `file`; the old map is untouched.
+        const std::string reason = error != 0 ? std::strerror(error) : file.errorString().toStdString();
+        message = "Cannot save the map file " + quoted(path) + ": " + reason;
         return false;
     }
     return true;

@@ -9,9 +9,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +128,60 @@ TEST_F(MapFileOnDisk, SaveIntoAMissingFolderFailsAndNamesTheFile)
     const std::string target = path("missing/a.map");
     EXPECT_FALSE(SaveMapFile(*emptyMap(), Names, target, message));
     EXPECT_NE(message.find(target), std::string::npos) << message;
+}
+
+// A full disk, made without mounting: a child process saves under a file-size
+// limit (with SIGXFSZ ignored, so the write fails with EFBIG instead of killing
+// it). The small map fits the save's write buffer, so its failure shows only
+// when the buffer is flushed; the large one fails in the middle of writing.
+TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    auto small = emptyMap();
+    small->AddTile(tile(0, 0, 0, 1, 2, 0, 0, 8, 8));
+    auto large = emptyMap();
+    while (large->AddTile(tile(1, 1, 1, 100, 200, 0, 0, 64, 32))) {
+    }
+    const struct {
+        const char* name;
+        const MapInfo* map;
+        rlim_t limit;
+    } cases[] = {{"small", small.get(), 40}, {"large", large.get(), 4096}};
+
+    for (const auto& c : cases) {
+        const std::string target = path("old.map");
+        const std::string old = MapFileText(*emptyMap(), Names);
+        writeFile(target, old);
+        ASSERT_GT(MapFileText(*c.map, Names).size(), c.limit) << c.name;
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string message;
+            const bool saved = SaveMapFile(*c.map, Names, target, message);
+            const ssize_t written = write(pipeEnds[1], message.data(), message.size());
+            _exit(saved ? 1 : written < 0 ? 2 : 0);
+        }
+        close(pipeEnds[1]);
+        std::string message;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, std::size_t(n));
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the save reported success";
+        EXPECT_NE(message.find(target), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(readFile(target), old) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.map"}) << c.name;
+    }
 }
 
 TEST(ReadMapText, AcceptsExtraBlanksTabsAndBareLineEnds)
