@@ -256,8 +256,9 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
         {" 0 \r\n 100 ", "ends inside its header"},
         {" 0 \r\n wide  100 \r\n", "the map width \"wide\""},
         {" 0 \r\n 100  100 \r\n 0  0  99999 \r\n 0 \r\n", "the blue value \"99999\" is not a number from -32768 to 32767"},
-        {header + "-1 \r\n", "the tile count -1 is outside 0 to 1001"},
-        {header + " 1002 \r\n" + record, "the tile count 1002 is outside 0 to 1001"},
+        {header + "-1 \r\n", "the tile count \"-1\" is not a number from 0 to 1001"},
+        {header + " 1002 \r\n" + record, "the tile count \"1002\" is not a number from 0 to 1001"},
+        {header + " 40000 \r\n" + record, "the tile count \"40000\" is not a number from 0 to 1001"},
         {header + " 2 \r\n" + record, "ends before record 2 of 2"},
         {header + " 2 \r\n" + record + "Gridsmith for Brenmoor 1.0\r\n", "ends before record 2 of 2"},
         {header + " 1 \r\ncrate.bmp\r\n 0  0  1 ", "ends before record 1 of 1"},
@@ -287,6 +288,28 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
     EXPECT_FALSE(OpenMapFile(*map, Names, path("no-such.map"), message));
     EXPECT_NE(message.find(path("no-such.map")), std::string::npos) << message;
     EXPECT_EQ(MapFileText(*map, Names), before);
+}
+
+// A bad field is quoted by a short start only, with bytes that cannot be shown
+// escaped: a file of megabytes without a blank must not become the message.
+TEST(ReadMapText, QuotesOnlyTheStartOfABadField)
+{
+    const std::string long40 = std::string(40, 'a');
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {std::string(2'000'000, 'a'), "the first number \"" + long40 + "\"... is not"},
+        {std::string(" 0 \r\n") + "\x01\x7f\xff" + "\t 100 \r\n", "the map width \"\\x01\\x7F\\xFF\" is not"},
+        {" 0 \r\n 1" + std::string(40, '0') + " 100 \r\n", "the map width \"1" + std::string(39, '0') + "\"... is not"},
+    };
+    for (const auto& c : cases) {
+        auto map = std::make_unique<MapInfo>();
+        std::string what;
+        EXPECT_FALSE(ReadMapText(c.text, Names, *map, what));
+        EXPECT_NE(what.find(c.quoted), std::string::npos) << what.substr(0, 200);
+        EXPECT_LT(what.size(), 200u);
+    }
 }
 
 // The shared golden map is the link to the game's loader: the editor must read
