@@ -184,6 +184,11 @@ bool attempt(int& error, Step step)
 
 } // namespace
 
+bool MapFileCanCarryName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(" \t\n\v\f\r,") == std::string_view::npos;
+}
+
 std::string MapFileText(const MapInfo& map, const PictureNames& names)
 {
     std::string out;
