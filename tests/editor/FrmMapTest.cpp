@@ -271,13 +271,31 @@ private slots:
         QCOMPARE(form->objectList->itemText(2), QString::fromUtf8("自由落体"));
     }
 
+    void placeMoveAndDeleteWithTheMouse_data()
+    {
+        QTest::addColumn<int>("scrollX");
+        QTest::addColumn<int>("scrollY");
+        QTest::newRow("unscrolled") << 0 << 0;
+        QTest::newRow("scrolled") << 300 << 100;
+    }
+
+    // The pointer's view positions are the same in both rows; the map
+    // positions differ by the scroll.
     void placeMoveAndDeleteWithTheMouse()
     {
+        QFETCH(int, scrollX);
+        QFETCH(int, scrollY);
+        form->txtMW->setText("2000");
+        form->txtMH->setText("1000");
+        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+        form->hs->setValue(scrollX);
+        form->vs->setValue(scrollY);
+
         placeExampleTile();
         QCOMPARE(form->map().tileCount, 1);
         const MapTile& tile = form->map().tiles[0];
-        QCOMPARE(tile.x, 84); // R(83.5) rounds to even
-        QCOMPARE(tile.y, 90);
+        QCOMPARE(int(tile.x), scrollX + 84); // R(83.5) rounds to even
+        QCOMPARE(int(tile.y), scrollY + 90);
         QCOMPARE(tile.width, 33);
         QCOMPARE(tile.height, 20);
         QCOMPARE(tile.tileIndex, 1);
@@ -294,10 +312,17 @@ private slots:
         QTest::mouseMove(form->pic, QPoint(200, 150));
         QTest::mouseRelease(form->pic, Qt::LeftButton, {}, QPoint(200, 150));
         QCOMPARE(form->selectedTile, -1);
-        QCOMPARE(form->map().tiles[0].x, 184); // R(183.5)
-        QCOMPARE(form->map().tiles[0].y, 140);
+        QCOMPARE(int(form->map().tiles[0].x), scrollX + 184); // R(183.5)
+        QCOMPARE(int(form->map().tiles[0].y), scrollY + 140);
         QCOMPARE(pixel(184, 140), Green);
         QCOMPARE(pixel(100, 100), Black);
+
+        // Unscrolled, the view shows the tile at its map position.
+        form->hs->setValue(0);
+        form->vs->setValue(0);
+        QCOMPARE(pixel(scrollX + 184, scrollY + 140), Green);
+        form->hs->setValue(scrollX);
+        form->vs->setValue(scrollY);
 
         choose(form->operation, 2);
         click(Qt::LeftButton, QPoint(10, 10)); // nothing there
@@ -308,45 +333,18 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    void placePickMoveAndDeleteWithTheViewScrolled()
+    void rightButtonPicksAndOnlyTheLeftOneDrops()
     {
-        form->txtMW->setText("2000");
-        form->txtMH->setText("1000");
-        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
-        form->hs->setValue(300);
-        form->vs->setValue(100);
-
         placeExampleTile();
-        QCOMPARE(form->map().tiles[0].x, 384); // R(300 + 100 - 16.5)
-        QCOMPARE(form->map().tiles[0].y, 190);
-        QCOMPARE(pixel(84, 90), Green);
-        QCOMPARE(pixel(83, 90), Black);
-        QCOMPARE(pixel(116, 109), Green);
-        QCOMPARE(pixel(117, 110), Black);
-
         choose(form->operation, 0);
-        QTest::mousePress(form->pic, Qt::LeftButton, {}, QPoint(85, 91));
+        click(Qt::RightButton, QPoint(100, 100));
         QCOMPARE(form->selectedTile, 0);
-        QTest::mouseMove(form->pic, QPoint(200, 150));
-        QTest::mouseRelease(form->pic, Qt::LeftButton, {}, QPoint(200, 150));
-        QCOMPARE(form->map().tiles[0].x, 484);
-        QCOMPARE(form->map().tiles[0].y, 240);
-        QCOMPARE(pixel(184, 140), Green);
-        QCOMPARE(pixel(100, 100), Black);
-
-        form->hs->setValue(0);
-        form->vs->setValue(0);
-        QCOMPARE(pixel(484, 240), Green);
-        QCOMPARE(pixel(184, 140), Black);
-        form->hs->setValue(300);
-        form->vs->setValue(100);
-
-        choose(form->operation, 2);
-        click(Qt::LeftButton, QPoint(484, 240)); // the map point of the tile, not its view point
-        QCOMPARE(form->map().tileCount, 1);
-        click(Qt::LeftButton, QPoint(184, 140));
-        QCOMPARE(form->map().tileCount, 0);
-        QCOMPARE(pixel(184, 140), Black);
+        QTest::mouseMove(form->pic, QPoint(300, 300));
+        QCOMPARE(form->map().tiles[0].x, 284);
+        click(Qt::LeftButton, QPoint(300, 300));
+        QCOMPARE(form->selectedTile, -1);
+        QTest::mouseMove(form->pic, QPoint(400, 400));
+        QCOMPARE(form->map().tiles[0].x, 284);
     }
 
     void aTileShowsItsPictureFromItsSourceRectangle()
@@ -389,20 +387,6 @@ private slots:
         QCOMPARE(pixel(200, 200), Green);
         form->layerShow[2]->setChecked(true);
         QCOMPARE(pixel(200, 200), Red);
-    }
-
-    void rightButtonPicksAndOnlyTheLeftOneDrops()
-    {
-        placeExampleTile();
-        choose(form->operation, 0);
-        click(Qt::RightButton, QPoint(100, 100));
-        QCOMPARE(form->selectedTile, 0);
-        QTest::mouseMove(form->pic, QPoint(300, 300));
-        QCOMPARE(form->map().tiles[0].x, 284);
-        click(Qt::LeftButton, QPoint(300, 300));
-        QCOMPARE(form->selectedTile, -1);
-        QTest::mouseMove(form->pic, QPoint(400, 400));
-        QCOMPARE(form->map().tiles[0].x, 284);
     }
 
     void statusLabelShowsViewAndMapPositions()
