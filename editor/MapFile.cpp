@@ -6,6 +6,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -86,6 +89,27 @@ private:
     std::size_t pos_ = 0;
 };
 
+// A bad field is quoted by a short start only, with the bytes a message
+// cannot show escaped: a file of megabytes without a blank is one field.
+std::string quoteField(std::string_view field)
+{
+    constexpr std::size_t Shown = 40;
+    std::string out = "\"";
+    for (const unsigned char c : field.substr(0, Shown)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
+            out += escaped;
+        }
+    }
+    out += '"';
+    if (field.size() > Shown)
+        out += "...";
+    return out;
+}
+
 // Reads number fields into 16-bit integers or bytes; on failure `what` tells
 // which field and why.
 class MapReader {
@@ -102,14 +126,27 @@ public:
         return number(out, RoundToByte, "0 to 255", field, what);
     }
 
+    bool tileCount(std::int16_t& out, std::string& what)
+    {
+        return number(out, roundToTileCount, "0 to " + std::to_string(MapInfo::SlotCount), "the tile count", what);
+    }
+
     std::optional<std::string_view> name() { return fields_.name(); }
 
     // Set by the caller to the context of the next end-of-text message.
     std::string endMessage;
 
 private:
+    static std::optional<std::int16_t> roundToTileCount(double value)
+    {
+        const auto count = RoundToInt16(value);
+        if (count && *count >= 0 && *count <= MapInfo::SlotCount)
+            return count;
+        return std::nullopt;
+    }
+
     template <typename T>
-    bool number(T& out, std::optional<T> (*round)(double), const char* range, const std::string& field,
+    bool number(T& out, std::optional<T> (*round)(double), const std::string& range, const std::string& field,
                 std::string& what)
     {
         const auto text = fields_.number();
@@ -120,7 +157,7 @@ private:
         const auto value = StrictNumber(*text);
         const auto result = value ? round(*value) : std::nullopt;
         if (!result) {
-            what = field + " \"" + std::string(*text) + "\" is not a number from " + range;
+            what = field + " " + quoteField(*text) + " is not a number from " + range;
             return false;
         }
         out = *result;
@@ -132,7 +169,25 @@ private:
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Runs one step of a save and keeps the system's error of a failed one: Qt
+// leaves the reason of some failed writes unsaid (a short write, a failed
+// flush of its buffer).
+template <typename Step>
+bool attempt(int& error, Step step)
+{
+    errno = 0;
+    if (step())
+        return true;
+    error = errno;
+    return false;
+}
+
 } // namespace
+
+bool MapFileCanCarryName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(" \t\n\v\f\r,") == std::string_view::npos;
+}
 
 std::string MapFileText(const MapInfo& map, const PictureNames& names)
 {
@@ -168,9 +223,19 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
 {
     const std::string text = MapFileText(map, names);
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
-        message = "Cannot save the map file " + quoted(path) + ": " + file.errorString().toStdString();
+    int error = 0;
+    const qint64 size = qint64(text.size());
+    // Every write is flushed and checked before the commit: a write that fails
+    // only while commit() flushes the buffer would otherwise get the
+    // half-written temporary file renamed over the old map.
+    const bool saved = attempt(error, [&] { return file.open(QIODevice::WriteOnly); })
+        && attempt(error, [&] { return file.write(text.data(), size) == size; })
+        && attempt(error, [&] { return file.flush() && file.error() == QFileDevice::NoError; })
+        && attempt(error, [&] { return file.commit(); });
+    if (!saved) {
+        // The temporary file goes with `file`; the old map is untouched.
+        const std::string reason = error != 0 ? std::strerror(error) : file.errorString().toStdString();
+        message = "Cannot save the map file " + quoted(path) + ": " + reason + ". The file is left as it was.";
         return false;
     }
     return true;
@@ -187,13 +252,8 @@ bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map,
     if (!in.int16(reserved, "the first number", what) || !in.int16(scratch->mapWidth, "the map width", what)
         || !in.int16(scratch->mapHeight, "the map height", what) || !in.int16(scratch->bgRed, "the red value", what)
         || !in.int16(scratch->bgGreen, "the green value", what) || !in.int16(scratch->bgBlue, "the blue value", what)
-        || !in.int16(scratch->tileCount, "the tile count", what))
+        || !in.tileCount(scratch->tileCount, what))
         return false;
-    if (scratch->tileCount < 0 || scratch->tileCount > MapInfo::SlotCount) {
-        what = "the tile count " + std::to_string(scratch->tileCount) + " is outside 0 to "
-            + std::to_string(MapInfo::SlotCount);
-        return false;
-    }
 
     const std::string count = std::to_string(scratch->tileCount);
     for (int i = 0; i < scratch->tileCount; ++i) {

@@ -12,6 +12,11 @@ using PictureNames = std::vector<std::string>;
 // The closing line of every map file the editor writes.
 inline constexpr const char* MapFileClosingLine = "Gridsmith for Brenmoor 1.0";
 
+// Whether a picture name survives a map file: the game ends a name at any
+// blank (space, tab, line end) and the editor at a comma or line end, so a
+// name holding one of them reads back as another name or shifts the fields.
+bool MapFileCanCarryName(std::string_view name);
+
 // The exact text of a map file for the map: CRLF line ends, " n " for a number
 // that is zero or positive and "-n " for a negative one, a name line per tile
 // (the catalogue's name, or the tile's own name when its index names no entry),

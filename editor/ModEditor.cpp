@@ -1,6 +1,8 @@
 #include "editor/ModEditor.h"
 
 #include "editor/FolderListing.h"
+#include "editor/MapFile.h"
+#include "editor/MessageBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,6 +36,24 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
         error = QStringLiteral("Gridsmith cannot start: the picture folder \"%1\" holds no file.").arg(pictureFolder);
         return false;
     }
+    // A picture whose name a map file cannot carry is left out of the
+    // catalogue, so that no map is ever saved in a form that reads back wrong.
+    QStringList leftOut;
+    files.removeIf([&leftOut](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        if (MapFileCanCarryName(name.toStdString()))
+            return false;
+        leftOut << QLatin1Char('"') + name + QLatin1Char('"');
+        return true;
+    });
+    const QString leftOutText =
+        QStringLiteral("A map file cannot carry a picture name with a blank or a comma; these pictures in \"%1\" are "
+                       "left out: %2.")
+            .arg(pictureFolder, leftOut.join(QStringLiteral(", ")));
+    if (files.isEmpty()) {
+        error = QStringLiteral("Gridsmith cannot start: ") + leftOutText;
+        return false;
+    }
     std::vector<QImage> pictures;
     for (const QString& path : files) {
         QImageReader reader(path);
@@ -53,5 +73,7 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
     form->objectList->addItem(QString::fromUtf8("障碍物"));
     form->objectList->addItem(QString::fromUtf8("自由落体"));
     form->objectList->setCurrentIndex(0);
+    if (!leftOut.isEmpty())
+        MessageBox::Show(form.get(), leftOutText);
     return true;
 }

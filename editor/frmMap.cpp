@@ -4,6 +4,7 @@
 #include "editor/MessageBox.h"
 #include "editor/NumberConversion.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,6 +124,10 @@ void frmMap::buildControls()
 
     frame3 = frame(form, "frame3", "选择素材", 824, 272, 161, 97);
     tileList = place<QComboBox>(frame3, "tileList", 8, 24, 145, 20);
+    // A drop-down opens in a window of its own, painted like a menu unless its
+    // list has the colours set on itself.
+    for (QComboBox* list : {objectList, tileList})
+        list->view()->setPalette(grey);
     imgShow = place<QLabel>(frame3, "imgShow", 8, 48, 145, 41);
     imgShow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -149,13 +154,10 @@ void frmMap::buildControls()
     txtG = withText<QLineEdit>(Frame6, "txtG", "0", 56, 24, 41, 18);
     txtB = withText<QLineEdit>(Frame6, "txtB", "0", 104, 24, 41, 18);
 
-    cd = new QFileDialog(this);
-    cd->setObjectName(QStringLiteral("cd"));
-    cd->setFileMode(QFileDialog::AnyFile);
-    cd->setAcceptMode(QFileDialog::AcceptOpen);
-
     mnuMap = menuBar()->addMenu(QString::fromUtf8("地图"));
     mnuMap->setObjectName(QStringLiteral("mnuMap"));
+    // The style lightens a menu's palette; the sheet keeps the window's grey.
+    mnuMap->setStyleSheet(QStringLiteral("QMenu { background-color: rgb(128, 128, 128); }"));
     mnuNew = mnuMap->addAction(QString::fromUtf8("新建"));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
     mnuSave = mnuMap->addAction(QString::fromUtf8("保存"));
@@ -421,6 +423,14 @@ void frmMap::placeTile(double x, double y)
                                               "lies outside -32768 to 32767."));
         return;
     }
+    // A tile of no size is never drawn nor found, yet it would count and be
+    // saved, and the game would show it as its whole picture.
+    if (*tileWidth <= 0 || *tileHeight <= 0) {
+        MessageBox::Show(this, QStringLiteral("The tile is not placed: its width \"%1\" and height \"%2\" must both "
+                                              "be 1 or more.")
+                                   .arg(txtW->text(), txtH->text()));
+        return;
+    }
     MapTile tile;
     tile.x = *left;
     tile.y = *top;
@@ -456,9 +466,18 @@ void frmMap::operation_Click(int index) { currentOperation = static_cast<std::in
 
 void frmMap::colourChanged(QLineEdit* box, std::int16_t& channel)
 {
-    // A leading number outside the 16-bit range keeps the colour it had.
-    if (const auto value = RoundToInt16(LeadingNumber(text(box))))
-        channel = *value;
+    // A value outside 0 to 255 is clamped, and the box shows the clamped value,
+    // so that the box, the view and the saved file agree. Setting the text runs
+    // this handler once more with a value in range.
+    const double typed = LeadingNumber(text(box));
+    const auto value = RoundToInt16(std::clamp(typed, 0.0, 255.0));
+    if (!value)
+        return;
+    if (typed < 0.0 || typed > 255.0) {
+        box->setText(QString::number(*value));
+        return;
+    }
+    channel = *value;
     DrawMap();
 }
 
@@ -476,12 +495,25 @@ void frmMap::mnuNew_Click()
     DrawMap();
 }
 
-std::optional<QString> frmMap::askPath()
+void frmMap::prepareFileDialog(QFileDialog::AcceptMode mode)
 {
+    // A fresh dialog each time: a reused one keeps the last chosen name filled
+    // in, and Enter would choose that file again.
+    delete cd;
+    cd = new QFileDialog(this);
+    cd->setObjectName(QStringLiteral("cd"));
+    cd->setFileMode(QFileDialog::AnyFile);
+    // A save dialog asks before it replaces an existing file.
+    cd->setAcceptMode(mode);
+    // The editor's own folder, with no file name in it.
+    cd->setDirectory(QCoreApplication::applicationDirPath());
+}
+
+std::optional<QString> frmMap::askPath(QFileDialog::AcceptMode mode)
+{
+    prepareFileDialog(mode);
     if (pathDialog)
         return pathDialog();
-    cd->setDirectory(QCoreApplication::applicationDirPath());
-    cd->selectFile(QString());
     if (cd->exec() != QDialog::Accepted || cd->selectedFiles().isEmpty())
         return std::nullopt;
     return cd->selectedFiles().front();
@@ -489,13 +521,13 @@ std::optional<QString> frmMap::askPath()
 
 void frmMap::mnuSave_Click()
 {
-    if (const auto path = askPath())
+    if (const auto path = askPath(QFileDialog::AcceptSave))
         SaveMapFile(*path);
 }
 
 void frmMap::mnuOpen_Click()
 {
-    if (const auto path = askPath())
+    if (const auto path = askPath(QFileDialog::AcceptOpen))
         OpenMapFile(*path);
 }
 

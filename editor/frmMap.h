@@ -3,6 +3,7 @@
 #include "editor/MapFile.h"
 #include "editor/MapInfo.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -18,7 +19,6 @@ class MapView;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,8 +46,9 @@ public:
     // tilePictures.
     void AddPicture(const QString& name, const QImage& picture);
 
-    // Replaces the file dialog shared by Open and Save; it returns the chosen
-    // path, or nothing when cancelled.
+    // Replaces the showing of the file dialog shared by Open and Save; it is
+    // called once `cd` is set up and returns the chosen path, or nothing when
+    // cancelled.
     using PathDialog = std::function<std::optional<QString>()>;
     void SetPathDialog(PathDialog dialog) { pathDialog = std::move(dialog); }
 
@@ -131,7 +132,9 @@ private:
     std::int16_t tileAtView(double x, double y) const;
     void placeTile(double x, double y);
     void colourChanged(QLineEdit* box, std::int16_t& channel);
-    std::optional<QString> askPath();
+    // Sets `cd` up for Open (AcceptOpen) or Save (AcceptSave).
+    void prepareFileDialog(QFileDialog::AcceptMode mode);
+    std::optional<QString> askPath(QFileDialog::AcceptMode mode);
 
     std::unique_ptr<MapInfo> mapInfo;
     std::vector<QImage> tilePictures;

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFileDialog>
+#include <QPainter>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -69,6 +71,23 @@ private:
         choose(form->operation, 1);
         QTest::mouseMove(form->pic, QPoint(100, 100));
         click(Qt::LeftButton, QPoint(100, 100));
+    }
+
+    // Places the catalogue's picture at `entry` in `layer`, centred on the view point.
+    void placeTile(int entry, int layer, QPoint at)
+    {
+        form->tileList->setCurrentIndex(entry);
+        choose(form->layerSwitch, layer);
+        choose(form->operation, 1);
+        click(Qt::LeftButton, at);
+    }
+
+    // What a drop-down or menu shows near the bottom-right corner of `widget`,
+    // away from its texts and its highlighted first entry.
+    static QColor shownNearCorner(QWidget* widget)
+    {
+        const QImage shot = widget->grab().toImage();
+        return QColor(shot.pixel(shot.width() - 4, shot.height() - 4));
     }
 
 private slots:
@@ -222,6 +241,23 @@ private slots:
             QCOMPARE(control->palette().color(control->backgroundRole()), grey);
     }
 
+    void dropDownsAndTheMenuOpenMidGrey()
+    {
+        const QColor grey(128, 128, 128);
+        for (QComboBox* list : {form->objectList, form->tileList}) {
+            list->showPopup();
+            QWidget* popup = list->view()->window();
+            QVERIFY(QTest::qWaitForWindowExposed(popup));
+            QCOMPARE(shownNearCorner(list->view()->viewport()), grey);
+            QCOMPARE(shownNearCorner(popup), grey);
+            list->hidePopup();
+        }
+        form->mnuMap->popup(form->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(form->mnuMap));
+        QCOMPARE(shownNearCorner(form->mnuMap), grey);
+        form->mnuMap->hide();
+    }
+
     void menuAndObjectTypes()
     {
         QCOMPARE(form->mnuMap->title(), QString::fromUtf8("地图"));
@@ -235,13 +271,31 @@ private slots:
         QCOMPARE(form->objectList->itemText(2), QString::fromUtf8("自由落体"));
     }
 
+    void placeMoveAndDeleteWithTheMouse_data()
+    {
+        QTest::addColumn<int>("scrollX");
+        QTest::addColumn<int>("scrollY");
+        QTest::newRow("unscrolled") << 0 << 0;
+        QTest::newRow("scrolled") << 300 << 100;
+    }
+
+    // The pointer's view positions are the same in both rows; the map
+    // positions differ by the scroll.
     void placeMoveAndDeleteWithTheMouse()
     {
+        QFETCH(int, scrollX);
+        QFETCH(int, scrollY);
+        form->txtMW->setText("2000");
+        form->txtMH->setText("1000");
+        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+        form->hs->setValue(scrollX);
+        form->vs->setValue(scrollY);
+
         placeExampleTile();
         QCOMPARE(form->map().tileCount, 1);
         const MapTile& tile = form->map().tiles[0];
-        QCOMPARE(tile.x, 84); // R(83.5) rounds to even
-        QCOMPARE(tile.y, 90);
+        QCOMPARE(int(tile.x), scrollX + 84); // R(83.5) rounds to even
+        QCOMPARE(int(tile.y), scrollY + 90);
         QCOMPARE(tile.width, 33);
         QCOMPARE(tile.height, 20);
         QCOMPARE(tile.tileIndex, 1);
@@ -258,10 +312,17 @@ private slots:
         QTest::mouseMove(form->pic, QPoint(200, 150));
         QTest::mouseRelease(form->pic, Qt::LeftButton, {}, QPoint(200, 150));
         QCOMPARE(form->selectedTile, -1);
-        QCOMPARE(form->map().tiles[0].x, 184); // R(183.5)
-        QCOMPARE(form->map().tiles[0].y, 140);
+        QCOMPARE(int(form->map().tiles[0].x), scrollX + 184); // R(183.5)
+        QCOMPARE(int(form->map().tiles[0].y), scrollY + 140);
         QCOMPARE(pixel(184, 140), Green);
         QCOMPARE(pixel(100, 100), Black);
+
+        // Unscrolled, the view shows the tile at its map position.
+        form->hs->setValue(0);
+        form->vs->setValue(0);
+        QCOMPARE(pixel(scrollX + 184, scrollY + 140), Green);
+        form->hs->setValue(scrollX);
+        form->vs->setValue(scrollY);
 
         choose(form->operation, 2);
         click(Qt::LeftButton, QPoint(10, 10)); // nothing there
@@ -284,6 +345,48 @@ private slots:
         QCOMPARE(form->selectedTile, -1);
         QTest::mouseMove(form->pic, QPoint(400, 400));
         QCOMPARE(form->map().tiles[0].x, 284);
+    }
+
+    void aTileShowsItsPictureFromItsSourceRectangle()
+    {
+        // Quarters: red, blue on top; green, white below.
+        QImage quarters(32, 8, QImage::Format_RGB32);
+        quarters.fill(Red);
+        QPainter painter(&quarters);
+        painter.fillRect(16, 0, 16, 4, Blue);
+        painter.fillRect(0, 4, 16, 4, Green);
+        painter.fillRect(16, 4, 16, 4, Qt::white);
+        painter.end();
+        form->AddPicture("quarters.bmp", quarters);
+        form->tileList->setCurrentIndex(3);
+        form->txtPosX->setText("16");
+        form->txtPosY->setText("4");
+        form->txtW->setText("10");
+        form->txtH->setText("10");
+        choose(form->operation, 1);
+        click(Qt::LeftButton, QPoint(105, 105)); // the tile's corner at (100, 100)
+        QCOMPARE(form->map().tiles[0].srcX, 16);
+        QCOMPARE(form->map().tiles[0].srcY, 4);
+        QCOMPARE(pixel(100, 100), QColor(Qt::white));
+        QCOMPARE(pixel(115, 103), QColor(Qt::white)); // up to the picture's right edge
+        QCOMPARE(pixel(116, 100), Black);
+        QCOMPARE(pixel(100, 104), Black); // and its bottom edge
+        QCOMPARE(pixel(99, 100), Black);
+    }
+
+    void layersAreDrawnBackgroundThenObjectsThenEffects()
+    {
+        placeTile(0, 2, QPoint(200, 200)); // red, effects, first in the table
+        placeTile(2, 1, QPoint(200, 200)); // blue, objects
+        placeTile(1, 0, QPoint(200, 200)); // green, background, last
+        QCOMPARE(form->map().tileCount, 3);
+        QCOMPARE(pixel(200, 200), Red);
+        form->layerShow[2]->setChecked(false);
+        QCOMPARE(pixel(200, 200), Blue);
+        form->layerShow[1]->setChecked(false);
+        QCOMPARE(pixel(200, 200), Green);
+        form->layerShow[2]->setChecked(true);
+        QCOMPARE(pixel(200, 200), Red);
     }
 
     void statusLabelShowsViewAndMapPositions()
@@ -314,6 +417,24 @@ private slots:
         form->txtW->setText("64");
         QTest::mouseMove(form->pic, QPoint(151, 151));
         QCOMPARE(pixel(151, 151), Red);
+    }
+
+    void tilesOfNoSizeAreRefused()
+    {
+        choose(form->operation, 1);
+        for (QLineEdit* box : {form->txtW, form->txtH}) {
+            for (const char* size : {"abc", "0", "-50", ""}) {
+                messages.clear();
+                form->cmdAll->click();
+                box->setText(size);
+                click(Qt::LeftButton, QPoint(100, 100));
+                QCOMPARE(form->map().tileCount, 0);
+                QCOMPARE(messages.size(), 1);
+            }
+        }
+        form->cmdAll->click();
+        click(Qt::LeftButton, QPoint(100, 100));
+        QCOMPARE(form->map().tileCount, 1);
     }
 
     void tilesOutsideTheRangeAreRefused()
@@ -379,10 +500,42 @@ private slots:
         form->txtR->setText("255");
         QCOMPARE(form->map().bgRed, 255);
         QCOMPARE(pixel(400, 300), Red);
-        form->txtR->setText("99999"); // out of range: the colour stays
-        QCOMPARE(form->map().bgRed, 255);
         form->txtR->setText("12px");
         QCOMPARE(form->map().bgRed, 12);
+    }
+
+    // Typed key by key, as a user types: the box, the view and the map agree.
+    void colourBoxesClampWhatIsTypedAndShowIt()
+    {
+        const struct {
+            const char* typed;
+            const char* shown;
+            int value;
+        } cases[] = {{"99999", "255", 255}, {"300", "255", 255}, {"-5", "0", 0}, {"128", "128", 128}};
+        for (const auto& c : cases) {
+            form->txtG->clear();
+            QTest::keyClicks(form->txtG, c.typed);
+            QCOMPARE(form->txtG->text(), QString(c.shown));
+            QCOMPARE(int(form->map().bgGreen), c.value);
+            QCOMPARE(pixel(400, 300), QColor(0, c.value, 0));
+        }
+
+        // A file's colour out of range comes in clamped too, and is saved so.
+        const QString path = mapPath("bright.map");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" 0 \r\n 1600  800 \r\n 300  4000 -7 \r\n 0 \r\nGridsmith for Brenmoor 1.0\r\n");
+        file.close();
+        form->OpenMapFile(path);
+        QCOMPARE(form->txtR->text(), QString("255"));
+        QCOMPARE(form->txtG->text(), QString("255"));
+        QCOMPARE(form->txtB->text(), QString("0"));
+        QCOMPARE(int(form->map().bgGreen), 255);
+        QCOMPARE(int(form->map().bgBlue), 0);
+        form->SaveMapFile(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\r\n 255  255  0 \r\n"));
+        QVERIFY(messages.isEmpty());
     }
 
     void newClearsTheTableAndRedrawsAtOnce()
@@ -425,6 +578,46 @@ private slots:
         form->mnuNew->trigger();
         form->mnuOpen->trigger();
         QCOMPARE(form->map().tileCount, 0);
+    }
+
+    // Open and Save start in the editor's own folder with no file name, so that
+    // Enter chooses nothing; Save is a save dialog that asks before replacing.
+    void theFileDialogStartsInTheEditorsFolder()
+    {
+        const QString folderOfProgram = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+        const QString saved = mapPath("saved.map");
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" 0 \r\n 1600  800 \r\n 0  0  0 \r\n 0 \r\nGridsmith for Brenmoor 1.0\r\n");
+        file.close();
+
+        QList<QFileDialog::AcceptMode> modes;
+        bool enterAccepted = false;
+        form->SetPathDialog([&]() -> std::optional<QString> {
+            QFileDialog* dialog = form->cd;
+            modes << dialog->acceptMode();
+            [&] {
+                QCOMPARE(dialog->directory().absolutePath(), folderOfProgram);
+                QCOMPARE(dialog->selectedFiles(), QStringList{folderOfProgram});
+                QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            }();
+            if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+                dialog->selectFile(saved); // as a user who picked the map
+                return saved;
+            }
+            dialog->show();
+            if (QTest::qWaitForWindowExposed(dialog))
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            enterAccepted = dialog->result() == QDialog::Accepted || !dialog->isVisible();
+            dialog->hide();
+            return std::nullopt;
+        });
+        form->mnuOpen->trigger();
+        form->mnuNew->trigger();
+        form->mnuSave->trigger();
+        QCOMPARE(modes, (QList<QFileDialog::AcceptMode>{QFileDialog::AcceptOpen, QFileDialog::AcceptSave}));
+        QVERIFY(!enterAccepted);
+        QVERIFY(messages.isEmpty());
     }
 
     void aBadFileLeavesTheMapAsItWas()
@@ -473,6 +666,30 @@ private slots:
         form->SaveMapFile(path);
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(path));
+    }
+
+    // A map file names pictures in a line that both readers split at blanks or
+    // commas; such names stay out of the catalogue, with one message.
+    void picturesWhoseNamesAMapCannotCarryAreLeftOut()
+    {
+        QTemporaryDir other;
+        writePicture(other.filePath("a,b.bmp"), 4, 4, Red);
+        writePicture(other.filePath("good.bmp"), 4, 4, Green);
+        writePicture(other.filePath("my bush.bmp"), 4, 4, Blue);
+        messages.clear();
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QCOMPARE(editorOfOther.window().tileList->count(), 1);
+        QCOMPARE(editorOfOther.window().tileList->itemText(0), QString("good.bmp"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("\"a,b.bmp\"") && messages[0].contains("\"my bush.bmp\""),
+                 qPrintable(messages[0]));
+
+        QVERIFY(QFile::remove(other.filePath("good.bmp")));
+        ModEditor editorOfNone;
+        QVERIFY(!editorOfNone.Main(other.path(), error));
+        QVERIFY2(error.contains("my bush.bmp"), qPrintable(error));
     }
 
     void startUpFailsOnAFolderWithoutPictures()

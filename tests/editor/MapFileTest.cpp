@@ -9,9 +9,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +130,60 @@ TEST_F(MapFileOnDisk, SaveIntoAMissingFolderFailsAndNamesTheFile)
     EXPECT_NE(message.find(target), std::string::npos) << message;
 }
 
+// A full disk, made without mounting: a child process saves under a file-size
+// limit (with SIGXFSZ ignored, so the write fails with EFBIG instead of killing
+// it). The small map fits the save's write buffer, so its failure shows only
+// when the buffer is flushed; the large one fails in the middle of writing.
+TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    auto small = emptyMap();
+    small->AddTile(tile(0, 0, 0, 1, 2, 0, 0, 8, 8));
+    auto large = emptyMap();
+    while (large->AddTile(tile(1, 1, 1, 100, 200, 0, 0, 64, 32))) {
+    }
+    const struct {
+        const char* name;
+        const MapInfo* map;
+        rlim_t limit;
+    } cases[] = {{"small", small.get(), 40}, {"large", large.get(), 4096}};
+
+    for (const auto& c : cases) {
+        const std::string target = path("old.map");
+        const std::string old = MapFileText(*emptyMap(), Names);
+        writeFile(target, old);
+        ASSERT_GT(MapFileText(*c.map, Names).size(), c.limit) << c.name;
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string message;
+            const bool saved = SaveMapFile(*c.map, Names, target, message);
+            const ssize_t written = write(pipeEnds[1], message.data(), message.size());
+            _exit(saved ? 1 : written < 0 ? 2 : 0);
+        }
+        close(pipeEnds[1]);
+        std::string message;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, std::size_t(n));
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the save reported success";
+        EXPECT_NE(message.find(target), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(readFile(target), old) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.map"}) << c.name;
+    }
+}
+
 TEST(ReadMapText, AcceptsExtraBlanksTabsAndBareLineEnds)
 {
     const std::string text = "0\n   1600      800\n\t1 2   3\n1\n"
@@ -196,8 +256,9 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
         {" 0 \r\n 100 ", "ends inside its header"},
         {" 0 \r\n wide  100 \r\n", "the map width \"wide\""},
         {" 0 \r\n 100  100 \r\n 0  0  99999 \r\n 0 \r\n", "the blue value \"99999\" is not a number from -32768 to 32767"},
-        {header + "-1 \r\n", "the tile count -1 is outside 0 to 1001"},
-        {header + " 1002 \r\n" + record, "the tile count 1002 is outside 0 to 1001"},
+        {header + "-1 \r\n", "the tile count \"-1\" is not a number from 0 to 1001"},
+        {header + " 1002 \r\n" + record, "the tile count \"1002\" is not a number from 0 to 1001"},
+        {header + " 40000 \r\n" + record, "the tile count \"40000\" is not a number from 0 to 1001"},
         {header + " 2 \r\n" + record, "ends before record 2 of 2"},
         {header + " 2 \r\n" + record + "Gridsmith for Brenmoor 1.0\r\n", "ends before record 2 of 2"},
         {header + " 1 \r\ncrate.bmp\r\n 0  0  1 ", "ends before record 1 of 1"},
@@ -227,6 +288,28 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
     EXPECT_FALSE(OpenMapFile(*map, Names, path("no-such.map"), message));
     EXPECT_NE(message.find(path("no-such.map")), std::string::npos) << message;
     EXPECT_EQ(MapFileText(*map, Names), before);
+}
+
+// A bad field is quoted by a short start only, with bytes that cannot be shown
+// escaped: a file of megabytes without a blank must not become the message.
+TEST(ReadMapText, QuotesOnlyTheStartOfABadField)
+{
+    const std::string long40 = std::string(40, 'a');
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {std::string(2'000'000, 'a'), "the first number \"" + long40 + "\"... is not"},
+        {std::string(" 0 \r\n") + "\x01\x7f\xff" + "\t 100 \r\n", "the map width \"\\x01\\x7F\\xFF\" is not"},
+        {" 0 \r\n 1" + std::string(40, '0') + " 100 \r\n", "the map width \"1" + std::string(39, '0') + "\"... is not"},
+    };
+    for (const auto& c : cases) {
+        auto map = std::make_unique<MapInfo>();
+        std::string what;
+        EXPECT_FALSE(ReadMapText(c.text, Names, *map, what));
+        EXPECT_NE(what.find(c.quoted), std::string::npos) << what.substr(0, 200);
+        EXPECT_LT(what.size(), 200u);
+    }
 }
 
 // The shared golden map is the link to the game's loader: the editor must read
