@@ -65,6 +65,7 @@ const BuiltinEntry builtins[] = {
 ScriptHost::ScriptHost()
     : thread(nullptr)
     , threadDone(false)
+    , stopping(false)
 {
 }
 
@@ -93,8 +94,10 @@ void ScriptHost::join()
     const auto deadline = std::chrono::steady_clock::now() + stopGrace;
     while (!threadDone.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!threadDone.load())
+    if (!threadDone.load()) {
+        stopping.store(true);
         interpreter.requestStop();
+    }
     joinThread(thread);
     thread = nullptr;
 }
