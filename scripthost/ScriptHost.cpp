@@ -130,7 +130,12 @@ void ScriptHost::threadMain()
             ScriptEvent* event = events.front();
             events.pop_front();
             unlockScriptMutex();
-            deliverEvent(event);
+            // Once stopped, every handler would fail at its first statement:
+            // the stop has been reported once, the events left go quietly.
+            if (stopping.load())
+                delete event;
+            else
+                deliverEvent(event);
         }
         rest(100);
     }
