@@ -6,8 +6,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-cd build/run
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s '-screen 0 800x600x24' ./brenmoor
-fi
-exec ./brenmoor
+exec ./scripts/start-game.sh build/run

@@ -2,10 +2,10 @@
 // differ only in BRENMOOR_GFX_DRIVER, the graphics driver the screen asks for.
 #include "game/Game.h"
 #include "game/Screen.h"
+#include "game/StandardStreams.h"
+#include "scripthost/Console.h"
 
 #include <allegro.h>
-
-#include <iostream>
 
 #ifndef BRENMOOR_GFX_DRIVER
 #error "BRENMOOR_GFX_DRIVER names the graphics driver of this build"
@@ -13,16 +13,17 @@
 
 int main()
 {
+    StandardStreams::openClosedOnNull();
     Screen::setDriver(BRENMOOR_GFX_DRIVER);
     // Never destroyed: the library shuts down at process exit.
     Game* game = new Game;
-    std::cout << "Starting Brenmoor ..." << std::endl;
+    writeConsoleLine("Starting Brenmoor ...");
     // The library did not start when there is no display; the game then
     // reports that it cannot set a mode instead of crashing here.
     if (system_driver)
         set_window_title("Collision Test");
     if (!game->run())
-        std::cout << "Failed to start game." << std::endl;
+        writeConsoleLine("Failed to start game.");
     return 0;
 }
 END_OF_MAIN()

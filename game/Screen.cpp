@@ -1,15 +1,18 @@
 #include "game/Screen.h"
 
+#include "scripthost/Console.h"
+
 #include <allegro.h>
 
-#include <iostream>
+#include <string>
 
 namespace {
 int gfxCard = GFX_AUTODETECT_WINDOWED;
 
 void reportModeFailure(int width, int height, int depth)
 {
-    std::cout << "Failed to set video mode " << width << "*" << height << "*" << depth << std::endl;
+    writeConsoleLine("Failed to set video mode " + std::to_string(width) + "*" + std::to_string(height) + "*"
+                     + std::to_string(depth));
 }
 }
 
@@ -48,7 +51,7 @@ bool Screen::init(int width, int height, int depth)
     pages[1] = create_video_bitmap(width, height);
     buffer = create_bitmap(width, height);
     if (!buffer) {
-        std::cout << "Failed to create the back buffer." << std::endl;
+        writeConsoleLine("Failed to create the back buffer.");
         return false;
     }
     if (pages[0] && pages[1]) {

@@ -8,7 +8,10 @@ void writeConsole(const std::string& text)
     // waits until the whole text is out.
     flockfile(stdout);
     fwrite(text.data(), 1, text.size(), stdout);
-    fflush(stdout);
+    // A line that cannot be written (the reader of a pipe has gone) is
+    // dropped; the error is not kept, so later lines are still tried.
+    if (fflush(stdout) != 0)
+        clearerr(stdout);
     funlockfile(stdout);
 }
 

@@ -1,10 +1,10 @@
 #include "scripthost/BuiltinArgs.h"
 #include "scripthost/Builtins.h"
+#include "scripthost/ChildProcess.h"
 #include "scripthost/Console.h"
+#include "scripthost/GameWait.h"
+#include "scripthost/MessageBox.h"
 
-#include <allegro.h>
-
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -39,17 +39,21 @@ void builtinIsNull(std::vector<ScriptValue>* stack, ScriptValue* result, int arg
 
 void builtinMessage(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
-    const std::string text = joinArguments(stack, argc);
-    // The text goes in as an argument, never as the format: a percent sign in
-    // it is shown as it is.
-    allegro_message("%s", text.c_str());
+    MessageBox::show(joinArguments(stack, argc), scriptStopRequested);
 }
 
 void builtinSystem(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     ScriptValue command = fixedArgument(stack, argc, 1, 1);
     // Running the script's command is this builtin's whole purpose; the
-    // script is part of the installed game, not outside input.
-    const int status = std::system(command.toString().c_str());
-    (void)status;
+    // script is part of the installed game, not outside input. The shell
+    // runs as a child we wait for ourselves (unlike the C library's system,
+    // which ignores SIGINT meanwhile), so that Ctrl+C still ends the game
+    // and a command that outlasts the game can be ended with it.
+    ChildProcess shell;
+    if (!shell.start({"/bin/sh", "-c", command.toString()}))
+        return;
+    int status = 0;
+    // The exit status is dropped.
+    shell.wait(scriptStopRequested, status);
 }

@@ -22,6 +22,11 @@ bool gameRunning()
     return scriptGame != nullptr && scriptGame->isRunning();
 }
 
+bool scriptStopRequested()
+{
+    return scriptGame != nullptr && scriptGame->getScriptHost().isStopping();
+}
+
 void waitWhileBusy(const std::function<bool()>& busy)
 {
     while (busy() && gameRunning())

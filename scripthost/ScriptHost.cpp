@@ -65,6 +65,7 @@ const BuiltinEntry builtins[] = {
 ScriptHost::ScriptHost()
     : thread(nullptr)
     , threadDone(false)
+    , stopping(false)
 {
 }
 
@@ -93,8 +94,10 @@ void ScriptHost::join()
     const auto deadline = std::chrono::steady_clock::now() + stopGrace;
     while (!threadDone.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!threadDone.load())
+    if (!threadDone.load()) {
+        stopping.store(true);
         interpreter.requestStop();
+    }
     joinThread(thread);
     thread = nullptr;
 }
@@ -127,7 +130,12 @@ void ScriptHost::threadMain()
             ScriptEvent* event = events.front();
             events.pop_front();
             unlockScriptMutex();
-            deliverEvent(event);
+            // Once stopped, every handler would fail at its first statement:
+            // the stop has been reported once, the events left go quietly.
+            if (stopping.load())
+                delete event;
+            else
+                deliverEvent(event);
         }
         rest(100);
     }

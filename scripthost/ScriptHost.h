@@ -29,6 +29,11 @@ public:
     // next statement.
     void join();
 
+    // True once join has given up waiting and stopped the script: builtins
+    // that wait for something outside the game (a command, a message box)
+    // then end it.
+    bool isStopping() const { return stopping.load(); }
+
     // Queues an event for the script function `name`. The caller holds
     // scriptMutex (the frame loop's locked section).
     bool postEvent(const std::string& name, int a, int b, int c);
@@ -50,4 +55,5 @@ private:
     // Set by the script thread as its last act; join uses it to time the
     // grace period.
     std::atomic<bool> threadDone;
+    std::atomic<bool> stopping;
 };

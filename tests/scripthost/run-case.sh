@@ -12,6 +12,7 @@
 #                 pictures), laid over the data folder
 #   remove        optional: paths of the run directory to delete before the
 #                 game starts, one per line (to take data away)
+#   bin/          optional: programs for the game's PATH (a stand-in xmessage)
 #   status        optional: the exit status expected instead of 0
 #   events        optional: "Name a b c" lines posted as game events before the
 #                 game runs (needs the event-posting game as GAME)
@@ -109,8 +110,12 @@ if [ -f "$case_dir/status" ]; then
     read -r expected_status < "$case_dir/status"
 fi
 
-# A PATH without xmessage, so that a message box prints instead of waiting.
+# A PATH without xmessage, so that a message box prints instead of waiting,
+# unless the case brings programs of its own.
 mkdir -p "$work/bin"
+if [ -d "$case_dir/bin" ]; then
+    cp -r "$case_dir/bin/." "$work/bin/"
+fi
 (cd "$run" && PATH="$work/bin" exec "$game") > "$out" 2> "$err" &
 pid=$!
 

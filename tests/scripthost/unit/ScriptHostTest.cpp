@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -94,4 +95,47 @@ END FUNCTION
     const std::string& out = run.out;
     EXPECT_LT(took, std::chrono::milliseconds(400));
     EXPECT_EQ(out, "Script thread running \ndelay ended\nScript thread ended\n");
+}
+
+namespace {
+
+// True once the process is gone (or only a zombie is left of it).
+bool processGone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields))
+        return true;
+    const std::size_t afterName = fields.rfind(')');
+    return afterName != std::string::npos && fields.compare(afterName, 3, ") Z") == 0;
+}
+
+} // namespace
+
+TEST_F(ScriptHostTest, ACommandThatOutlastsTheGameIsEndedWithWhatItStarted)
+{
+    writeScript(R"(
+FUNCTION Main
+    system "sleep 30 & echo $! > background.pid; sleep 20"
+    print "command returned\n"
+END FUNCTION
+)");
+    Game game;
+    pid_t background = 0;
+    const EndedRun run = runUntilQuit(game, [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (background == 0 && std::chrono::steady_clock::now() < end) {
+            std::ifstream("background.pid") >> background;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    ASSERT_NE(background, 0) << "the command started its background job";
+    EXPECT_GE(run.joinTook, std::chrono::milliseconds(400)) << "the command gets the script's grace period";
+    EXPECT_LT(run.joinTook, std::chrono::milliseconds(1500));
+    EXPECT_NE(run.out.find("MAIN: Script stopped"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("command returned"), std::string::npos) << run.out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!processGone(background) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(processGone(background)) << "the command's background job goes with it";
 }

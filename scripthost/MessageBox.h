@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The script's modal message box. Under X11 the game library shows its
+// message box by running xmessage and waiting for it where nobody can cut the
+// wait short; here the box is run the same way, but as a child process that
+// the host can end when the game has to stop. Elsewhere the library's own
+// message box is used.
+class MessageBox {
+public:
+    // Shows the text and waits until the box is closed, or until `giveUp`
+    // answers true (the box is then ended). When no box can be shown, the
+    // text goes to the console instead.
+    static void show(const std::string& text, const std::function<bool()>& giveUp);
+
+    // The text as the library hands it to the box: cut to the 4095 bytes its
+    // buffer holds (whole characters), each character in Latin-1 ('^' for one
+    // beyond it), and a line end.
+    static std::string boxText(const std::string& text);
+};
