@@ -2,11 +2,13 @@
 
 #include "game/Object.h"
 #include "game/Player.h"
+#include "scripthost/Console.h"
 
 #include <allegro.h>
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -20,6 +22,33 @@ struct LineWalk {
     int hitY;
 };
 LineWalk* currentWalk = nullptr;
+
+// More cells than this (a map of some 200000 pixels square) would take more
+// memory for empty cells than any level needs; such a map gets no grid.
+constexpr long long maxCells = 1LL << 20;
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The pixels the library's rect paints for the outline of (left, top,
+// right, bottom): it orders the corners itself, so an empty rectangle is a
+// two-by-two block.
+struct PixelBox {
+    int x1, y1, x2, y2;
+};
+
+PixelBox outlinePixels(int left, int top, int right, int bottom)
+{
+    return {std::min(left, right - 1), std::min(top, bottom - 1), std::max(left, right - 1),
+            std::max(top, bottom - 1)};
+}
+
+bool overlap(const PixelBox& a, const PixelBox& b)
+{
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
 
 void visitPixel(BITMAP* picture, int x, int y, int)
 {
@@ -46,6 +75,7 @@ CollisionGrid::~CollisionGrid()
 void CollisionGrid::release()
 {
     cells.clear();
+    outlines.clear();
     rows = 0;
     columns = 0;
     if (picture) {
@@ -63,20 +93,34 @@ void CollisionGrid::init(int width, int height)
     // never initialised.
     if (width <= 0 || height <= 0)
         return;
-    // The library sizes a bitmap's memory in int arithmetic: a picture with
-    // more bytes than an int holds wraps around to a short block that would
-    // be written far past its end. A map that large gets no grid either.
-    const int bytesPerPixel = (get_color_depth() + 7) / 8;
-    if (width > (INT_MAX - 4096) / bytesPerPixel / height)
-        return;
     // Two spare columns and rows take objects sticking out past the right
     // and bottom edges.
-    columns = width / cellWidth + 2;
-    rows = height / cellHeight + 2;
+    const long long newColumns = width / cellWidth + 2LL;
+    const long long newRows = height / cellHeight + 2LL;
+    if (newColumns * newRows > maxCells) {
+        writeConsoleLine("Map too large for the collision grid: " + sizeText(width, height));
+        return;
+    }
+    columns = static_cast<int>(newColumns);
+    rows = static_cast<int>(newRows);
     cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), {});
-    picture = create_bitmap(width, height);
-    if (picture)
-        clear_to_color(picture, 0);
+    createPicture(width, height);
+}
+
+void CollisionGrid::createPicture(int width, int height)
+{
+    // The library sizes a bitmap's memory in int arithmetic: a picture with
+    // more bytes than an int holds wraps around to a short block that would
+    // be written far past its end. A map that large keeps its cells, so
+    // bodies still land and collide; only lines of sight meet nothing.
+    const int bytesPerPixel = (get_color_depth() + 7) / 8;
+    if (width <= (INT_MAX - 4096) / bytesPerPixel / height)
+        picture = create_bitmap(width, height);
+    if (!picture) {
+        writeConsoleLine("Map too large for the line of sight picture: " + sizeText(width, height));
+        return;
+    }
+    clear_to_color(picture, 0);
 }
 
 CollisionGrid::CellRange CollisionGrid::cellsCovered(int left, int top, int right, int bottom) const
@@ -127,6 +171,7 @@ void CollisionGrid::addObject(Brenmoor::Object* object, int left, int top, int r
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             cell(row, column).push_back(object);
+    outlines[object] = Rect{left, right, top, bottom};
     paintOutline(object, left, top, right, bottom, defaultColor);
 }
 
@@ -153,7 +198,57 @@ void CollisionGrid::removeObject(Brenmoor::Object* object, int left, int top, in
                 objects.erase(found);
         }
     }
+    outlines.erase(object);
     paintOutline(object, left, top, right, bottom, makecol(0, 0, 0));
+    repaintOverlapping(left, top, right, bottom);
+}
+
+void CollisionGrid::repaintOverlapping(int left, int top, int right, int bottom)
+{
+    if (!picture)
+        return;
+    // Blackening an outline also blackens what other outlines shared with
+    // it (a blood drop lying on a player's edge); left so, a line of sight
+    // would slip through the gap to the player's centre. The objects that
+    // can share a pixel are entered in the cells of the erased pixels (one
+    // more to the right and below, where an empty rectangle's block reaches
+    // back from its own cell).
+    const PixelBox erased = outlinePixels(left, top, right, bottom);
+    CellRange range = cellsCovered(erased.x1, erased.y1, erased.x2 + 1, erased.y2 + 1);
+    std::vector<std::pair<Brenmoor::Object*, Rect>> neighbours;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            for (Brenmoor::Object* other : cell(row, column)) {
+                auto entry = outlines.find(other);
+                if (entry == outlines.end())
+                    continue;
+                const Rect& r = entry->second;
+                if (!overlap(erased, outlinePixels(r.left, r.top, r.right, r.bottom)))
+                    continue;
+                if (std::find_if(neighbours.begin(), neighbours.end(),
+                                 [other](const auto& n) { return n.first == other; }) == neighbours.end())
+                    neighbours.emplace_back(other, r);
+            }
+        }
+    }
+    if (neighbours.empty())
+        return;
+    // Only the erased pixels are painted again, one edge of the outline at
+    // a time, so pixels the removal did not touch keep their colour.
+    const PixelBox edges[] = {
+        {erased.x1, erased.y1, erased.x2, erased.y1},
+        {erased.x1, erased.y2, erased.x2, erased.y2},
+        {erased.x1, erased.y1, erased.x1, erased.y2},
+        {erased.x2, erased.y1, erased.x2, erased.y2},
+    };
+    for (const PixelBox& edge : edges) {
+        if (edge.x2 < 0 || edge.y2 < 0 || edge.x1 >= picture->w || edge.y1 >= picture->h)
+            continue;
+        set_clip_rect(picture, edge.x1, edge.y1, edge.x2, edge.y2);
+        for (const auto& [other, r] : neighbours)
+            paintOutline(other, r.left, r.top, r.right, r.bottom, defaultColor);
+    }
+    set_clip_rect(picture, 0, 0, picture->w - 1, picture->h - 1);
 }
 
 bool CollisionGrid::collideObject(Brenmoor::Object* object)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/Rect.h"
+
+#include <unordered_map>
 #include <vector>
 
 struct BITMAP;
@@ -11,9 +14,10 @@ class Object;
 // Files every blocking object in the 200 x 200 cells its rectangle covers,
 // so a moving object is collided only with its neighbours, and keeps a
 // collision picture of the blocking objects' outlines for line-of-sight
-// tests. Before the first init (or after an init with no area, or with an
-// area too large for a picture) it holds no cells and no picture: it finds
-// nothing and paints nothing.
+// tests. Before the first init (or after an init with no area) it holds no
+// cells and no picture: it finds nothing and paints nothing. A map too large
+// for a picture keeps its cells but has no picture: lines of sight meet
+// nothing there.
 class CollisionGrid {
 public:
     CollisionGrid();
@@ -42,6 +46,10 @@ private:
     CellRange cellsCovered(int left, int top, int right, int bottom) const;
     std::vector<Brenmoor::Object*>& cell(int row, int column);
     void paintOutline(Brenmoor::Object* object, int left, int top, int right, int bottom, int color);
+    // Paints the outlines of the entered objects again where they cross the
+    // erased outline of (left, top, right, bottom), and nowhere else.
+    void repaintOverlapping(int left, int top, int right, int bottom);
+    void createPicture(int width, int height);
     void release();
 
     int cellWidth = 200;
@@ -53,4 +61,7 @@ private:
     std::vector<std::vector<Brenmoor::Object*>> cells;
     BITMAP* picture = nullptr;
     int defaultColor = 0;
+    // The rectangle each entered object was painted with, so that it can be
+    // painted again where another object's removal blackened it.
+    std::unordered_map<Brenmoor::Object*, Rect> outlines;
 };

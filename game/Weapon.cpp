@@ -10,6 +10,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Brenmoor {
@@ -99,7 +100,11 @@ void Weapon::pointAt(int dx, int dy)
 
 void Weapon::addAmmo(int n)
 {
-    reserve += n;
+    // A negative amount takes rounds out of the reserve, never more than it
+    // holds: a reserve below 0 would load a negative clip, which never runs
+    // empty.
+    const long long sum = static_cast<long long>(reserve) + n;
+    reserve = static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
 }
 
 int Weapon::getClip() const

@@ -115,6 +115,9 @@ void builtinPlayerDoFire(std::vector<ScriptValue>* stack, ScriptValue*, int argc
     const int x = intArgument(stack, argc, 3, 2);
     const int y = intArgument(stack, argc, 3, 3);
     withObjectAs<Brenmoor::Player>(id, [x, y](Brenmoor::Player& player) {
+        // The dead do not shoot, on orders no more than on their own.
+        if (!player.isAlive())
+            return;
         if (Brenmoor::Weapon* weapon = player.getCurrentWeapon())
             weapon->fire(x, y);
     });

@@ -5,8 +5,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Brenmoor::Object;
@@ -64,17 +66,47 @@ TEST(CollisionGridTest, WithoutAreaOrTooLargeItFindsNothingAndPaintsNothing)
         grid.init(size.first, size.second);
         check(grid);
     }
-    // A picture too large for the library's size arithmetic (whose byte
-    // count wraps around) would be written far past its memory.
-    for (auto size : {std::pair{40000, 40000}, std::pair{32768, 32768}, std::pair{2000000000, 2000000000}}) {
+    // Cells for a map this large would take gigabytes: it gets no grid, and
+    // says so.
+    {
         CollisionGrid grid;
-        grid.init(size.first, size.second);
+        ::testing::internal::CaptureStdout();
+        grid.init(2000000000, 2000000000);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Map too large for the collision grid: 2000000000 x 2000000000\n");
         check(grid);
     }
     CollisionGrid shrunk; // a real map, then one without area
     shrunk.init(800, 600);
     shrunk.init(0, 0);
     check(shrunk);
+}
+
+TEST(CollisionGridTest, MapTooLargeForAPictureKeepsItsCellsButSeesThroughEverything)
+{
+    // The library's byte count of such a picture wraps around an int, so
+    // there is none; the bodies still need their floor.
+    for (auto size : {std::pair{32767, 32767}, std::pair{40000, 40000}}) {
+        SCOPED_TRACE(size.first);
+        CollisionGrid grid;
+        ::testing::internal::CaptureStdout();
+        grid.init(size.first, size.second);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Map too large for the line of sight picture: " + std::to_string(size.first) + " x " +
+                      std::to_string(size.second) + "\n");
+        auto floor = block(0, 32000, 32767, 40);
+        auto body = block(100, 31980, 20, 40); // its lowest rows in the floor
+        grid.addObject(floor.get());
+        EXPECT_EQ(grid.objectAt(30000, 32020), floor.get());
+        // Pushed up to rest with its lowest row on the floor's top row.
+        EXPECT_TRUE(grid.collideObject(body.get()));
+        EXPECT_EQ(body->getY() + body->getHeight(), 32001);
+        int hitX = -7, hitY = -7;
+        EXPECT_FALSE(grid.lineHit(0, 100, 31000, 100, 32767, hitX, hitY));
+        EXPECT_EQ(hitY, -7);
+        grid.removeObject(floor.get());
+        EXPECT_EQ(grid.objectAt(30000, 32020), nullptr);
+    }
 }
 
 TEST(CollisionGridTest, MapOf1000By600HasSevenColumnsAndFiveRows)
@@ -230,6 +262,63 @@ TEST(CollisionGridTest, PictureHoldsTheOutlinesOfEnteredObjects)
     EXPECT_FALSE(hits(grid, 0, 120, 399, 120, hitX, hitY));
     EXPECT_EQ(hitX, -5);
     EXPECT_EQ(hitY, -5);
+}
+
+namespace {
+
+// Whether the picture's pixel at (x, y) is painted in a colour other than
+// `ignore`: a line of one pixel reads just that pixel.
+bool painted(CollisionGrid& grid, int x, int y, int ignore = 0)
+{
+    int hitX = 0, hitY = 0;
+    return grid.lineHit(ignore, x, y, x, y, hitX, hitY);
+}
+
+} // namespace
+
+TEST(CollisionGridTest, RemovingAnObjectLeavesTheOutlinesItLayOn)
+{
+    // A box with outline 100..199 x 100..139, spanning the cell boundary at
+    // x 200 with its right edge; the objects below lie on its outline and
+    // are removed again. The picture must look as if they had never been.
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"a drop on the top edge", 120, 100, 0, 0},
+        {"a drop on the bottom edge", 150, 140, 0, 0},
+        {"a drop on a corner", 100, 100, 0, 0},
+        {"a drop in the next cell whose block reaches back onto the edge", 200, 120, 0, 0},
+        {"a body standing on the top edge", 130, 61, 20, 40},
+        {"a wall sharing the left edge", 60, 80, 41, 80},
+    };
+    const int white = makecol(255, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionGrid alone;
+        CollisionGrid grid;
+        alone.init(400, 300);
+        grid.init(400, 300);
+        auto box = block(100, 100, 100, 40);
+        auto other = block(c.x, c.y, c.width, c.height);
+        alone.addObject(box.get());
+        grid.addObject(box.get());
+        grid.addObject(other.get());
+        grid.removeObject(other.get());
+        int differing = 0;
+        for (int y = 50; y < 170; ++y)
+            for (int x = 40; x < 220; ++x)
+                if (painted(grid, x, y) != painted(alone, x, y) ||
+                    painted(grid, x, y, white) != painted(alone, x, y, white))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+        // A line to the box's centre meets its outline, not the gap.
+        const int x = std::clamp(c.x, 100, 199);
+        int hitX = 0, hitY = 0;
+        ASSERT_TRUE(grid.lineHit(0, x, 0, x, 120, hitX, hitY));
+        EXPECT_EQ(grid.objectAt(hitX, hitY), box.get());
+    }
 }
 
 TEST(CollisionGridTest, LineLeavingThePictureIsBlockedAtItsEdge)

@@ -5,6 +5,7 @@
 #include "game/CollisionGrid.h"
 #include "game/Game.h"
 #include "game/ObjectList.h"
+#include "game/Pistol.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
 using Brenmoor::AIPlayer;
 using Brenmoor::Object;
 using Brenmoor::Player;
@@ -284,6 +287,44 @@ TEST_F(ComputerPlayerTest, WalkingTurnsTheWeaponTheWayItGoes)
     ai->setMoveRight(true);
     frames(1);
     EXPECT_EQ(weapon->getAngle(), 0);
+}
+
+TEST_F(ComputerPlayerTest, WithARealPistolItKeepsShootingAStillLocalPlayerUntilTheKill)
+{
+    // The local player stands still on the floor 150 pixels away. Every hit
+    // spills drops on its outline, where the next line of sight meets it;
+    // the drops fall away and the computer player must still see it.
+    folder.sheet("tester", "pistol.bmp", 1, 10, 4);
+    auto* pistol = new Brenmoor::Pistol(ai);
+    ai->setWeapon(1, pistol);
+    ai->setWeaponIndex(1);
+    pistol->addAmmo(1000);
+    game->getCollisionGrid().removeObject(local);
+    standOn(local, 250, floor);
+    game->getCollisionGrid().addObject(local);
+    local->setHealth(40);
+    srand(7);
+
+    // Failures inside a capture of standard output would be swallowed: the
+    // outcome is noted and checked afterwards.
+    CaptureStdout(); // the sounds are missing here
+    int hits = 0;
+    int health = local->getHealth();
+    int frame = 0;
+    for (; frame < 30000 && local->isAlive(); ++frame) {
+        frames(1);
+        if (local->getHealth() < health)
+            ++hits;
+        health = local->getHealth();
+    }
+    GetCapturedStdout();
+    EXPECT_FALSE(local->isAlive()) << "after " << hits << " hits in " << frame << " frames";
+    EXPECT_GE(hits, 2);
+    EXPECT_EQ(ai->getKills(), 1);
+    const auto& posted = game->getScriptHost().getEvents();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->name, "OnKill");
+    EXPECT_EQ(posted.front()->args[0], local->getId());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +225,61 @@ TEST_F(WeaponTest, AnEmptyWeaponWithoutReserveNeitherFiresNorReloads)
     gun->takeRound();
     EXPECT_EQ(gun->getClip(), 0);
     EXPECT_EQ(list().count(), 1);
+}
+
+TEST_F(WeaponTest, ANegativeAmountTakesReserveRoundsAwayDownToNoneAndNoRoundsNeverFire)
+{
+    // 40 rounds, then 100 taken away at three moments; fire is then held
+    // for 1000 frames. Only what the clip held by then can still leave.
+    enum When { beforeLoading, duringTheFirstReload, withALoadedClip };
+    struct Case {
+        const char* name;
+        int slot;
+        When when;
+        int shots;
+    };
+    const Case cases[] = {
+        {"pistol before loading", 1, beforeLoading, 0},
+        {"pistol during the first reload", 1, duringTheFirstReload, 0},
+        {"pistol with a loaded clip", 1, withALoadedClip, 20},
+        {"gun before loading", 2, beforeLoading, 0},
+        {"gun during the first reload", 2, duringTheFirstReload, 0},
+        {"gun with a loaded clip", 2, withALoadedClip, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Weapon* weapon = c.slot == 1 ? static_cast<Weapon*>(arm<Pistol>(1, 40)) : arm<Gun>(2, 40);
+        if (c.when == withALoadedClip)
+            loaded(weapon);
+        CaptureStdout(); // the sounds are missing here
+        if (c.when == duringTheFirstReload)
+            weapon->update();
+        const bool wasReloading = weapon->isReloading();
+        weapon->addAmmo(-100);
+        const int reserve = weapon->getReserve();
+        int shots = 0;
+        int lowestClip = weapon->getClip();
+        for (int frame = 0; frame < 1000; ++frame) {
+            shots += heldFrame(weapon);
+            lowestClip = std::min(lowestClip, weapon->getClip());
+        }
+        // A smaller amount takes just that many.
+        weapon->addAmmo(12);
+        weapon->addAmmo(-5);
+        const int refilled = weapon->getReserve();
+        int moreShots = 0;
+        for (int frame = 0; frame < 1000; ++frame)
+            moreShots += heldFrame(weapon);
+        GetCapturedStdout();
+        EXPECT_EQ(wasReloading, c.when == duringTheFirstReload);
+        EXPECT_EQ(reserve, 0);
+        EXPECT_EQ(shots, c.shots);
+        EXPECT_EQ(lowestClip, 0);
+        EXPECT_EQ(weapon->getTotalAmmo(), 0);
+        EXPECT_EQ(refilled, 7);
+        EXPECT_EQ(moreShots, 7);
+        EXPECT_EQ(weapon->getTotalAmmo(), 0);
+    }
 }
 
 TEST_F(WeaponTest, OnlyTheLocalPlayersCurrentWeaponKicksTheAimingCross)

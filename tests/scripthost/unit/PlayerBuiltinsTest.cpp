@@ -166,6 +166,40 @@ END FUNCTION
     unlockScriptMutex();
 }
 
+TEST_F(PlayerBuiltinsTest, TheDeadNeitherFireNorAimOnOrdersUntilTheirHealthComesBack)
+{
+    // Armed with an empty clip and rounds in reserve, a fire order that
+    // reaches the weapon starts a reload: no frame runs here to end it.
+    Game game;
+    const std::string out = runScript(game, R"(
+FUNCTION Main
+    dead = addPlayer(1, 222, "raider", "Dead", 500, 100)
+    back = addPlayer(1, 333, "raider", "Back", 700, 100)
+    addPlayerWeapon dead, 1, 40
+    switchWeapon dead, 1
+    addPlayerWeapon back, 1, 40
+    switchWeapon back, 1
+    die dead
+    die back
+    setPlayerHealth back, 50
+    playerDoFire dead, 100, 100
+    playerDoAim dead, 100, 100
+    playerDoFire back, 100, 100
+    playerDoAim back, 100, 100
+    print "dead=", dead, "\nback=", back, "\n"
+    endgame
+END FUNCTION
+)");
+    auto* dead = objectAs<Brenmoor::Player>(game, printedId(out, "dead"));
+    auto* back = objectAs<Brenmoor::Player>(game, printedId(out, "back"));
+    ASSERT_TRUE(dead && back) << out;
+    EXPECT_FALSE(dead->getCurrentWeapon()->isReloading()) << "the fire order reached the weapon";
+    EXPECT_EQ(dead->getCurrentWeapon()->getAngle(), 0);
+    EXPECT_TRUE(back->isAlive());
+    EXPECT_TRUE(back->getCurrentWeapon()->isReloading());
+    EXPECT_EQ(back->getCurrentWeapon()->getAngle(), 128) << "aimed to the left";
+}
+
 TEST_F(PlayerBuiltinsTest, AddPresentWithAMissingPictureStillAddsTheBox)
 {
     Game game;
