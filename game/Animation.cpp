@@ -1,5 +1,8 @@
 #include "game/Animation.h"
 
+#include "game/PictureLoader.h"
+#include "game/SafeText.h"
+
 #include <allegro.h>
 
 #include <algorithm>
@@ -30,9 +33,9 @@ void Animation::load(const char* path)
         std::string sheetPath;
         if (!(file >> id >> sequenceDelay >> loopValue >> sheetPath))
             return;
-        BITMAP* sheet = load_bitmap(sheetPath.c_str(), nullptr);
+        BITMAP* sheet = PictureLoader::load(sheetPath);
         if (!sheet) {
-            allegro_message("failed to load bitmap: %s", sheetPath.c_str());
+            allegro_message("failed to load bitmap: %s", SafeText::valid(sheetPath).c_str());
             return;
         }
         auto* sequence = new AnimationSequence;
@@ -69,7 +72,7 @@ void Animation::load(const char* path)
             if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
                 cut = create_sub_bitmap(sheet, x1, y1, w, h);
             if (!cut)
-                allegro_message("failed to create sub bitmap for %s", sheetPath.c_str());
+                allegro_message("failed to create sub bitmap for %s", SafeText::valid(sheetPath).c_str());
             sequence->frames[image] = cut;
         }
         sequences.push_back(sequence);

@@ -1,6 +1,8 @@
 #include "game/Object.h"
 
+#include "game/PictureLoader.h"
 #include "game/RealBody.h"
+#include "game/SafeText.h"
 
 #include <allegro.h>
 
@@ -232,9 +234,9 @@ bool Object::loadBitmap(const char* path)
         destroy_bitmap(bitmap);
         bitmap = nullptr;
     }
-    bitmap = load_bitmap(path, nullptr);
+    bitmap = PictureLoader::load(path);
     if (!bitmap) {
-        allegro_message("Failed to load bitmap %s", path);
+        allegro_message("Failed to load bitmap %s", SafeText::valid(path).c_str());
         return false;
     }
     width = bitmap->w;

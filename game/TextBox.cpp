@@ -2,6 +2,7 @@
 
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "game/SafeText.h"
 
 #include <allegro.h>
 
@@ -24,7 +25,8 @@ void TextBox::setPosition(int x, int y)
 
 void TextBox::setText(std::string text)
 {
-    this->text = std::move(text);
+    // Script text: measured and drawn by the library, so made valid first.
+    this->text = SafeText::valid(text);
     lines.clear();
     int widest = 0;
 

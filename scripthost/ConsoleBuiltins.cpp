@@ -2,6 +2,8 @@
 #include "scripthost/Builtins.h"
 #include "scripthost/Console.h"
 
+#include "game/SafeText.h"
+
 #include <allegro.h>
 
 #include <cstdlib>
@@ -42,7 +44,7 @@ void builtinMessage(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
     const std::string text = joinArguments(stack, argc);
     // The text goes in as an argument, never as the format: a percent sign in
     // it is shown as it is.
-    allegro_message("%s", text.c_str());
+    allegro_message("%s", SafeText::valid(text).c_str());
 }
 
 void builtinSystem(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
