@@ -1,5 +1,6 @@
 #include "game/Animation.h"
 
+#include "game/Coordinate.h"
 #include "game/PictureLoader.h"
 #include "game/SafeText.h"
 
@@ -151,7 +152,7 @@ int Animation::getCurrentId() const
 void Animation::draw(BITMAP* target, int x, int y)
 {
     BITMAP* image = currentImage();
-    if (!image)
+    if (!image || !Coordinate::meets(x, y, image->w, image->h, target->w, target->h))
         return;
     if (flip == 1)
         draw_sprite_h_flip(target, image, x, y);

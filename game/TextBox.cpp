@@ -1,6 +1,7 @@
 #include "game/TextBox.h"
 
 #include "game/Camera.h"
+#include "game/Coordinate.h"
 #include "game/Game.h"
 #include "game/SafeText.h"
 
@@ -121,7 +122,7 @@ bool TextBox::isActive() const
 
 void TextBox::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    if (!active || !bitmap)
+    if (!active || !bitmap || !Coordinate::meets(x - cameraX, y - cameraY, width, height, target->w, target->h))
         return;
     set_trans_blender(0, 0, 0, 200);
     draw_trans_sprite(target, bitmap, x - cameraX, y - cameraY);
