@@ -34,7 +34,7 @@ protected:
         Arena::TearDown();
     }
 
-    // Share of the target's pixels that are not black.
+    // Number of the target's pixels that are not black.
     static int litPixels(BITMAP* target)
     {
         int lit = 0;
