@@ -1,5 +1,9 @@
 #include "game/Animation.h"
 
+#include "game/Coordinate.h"
+#include "game/PictureLoader.h"
+#include "game/SafeText.h"
+
 #include <allegro.h>
 
 #include <algorithm>
@@ -30,9 +34,9 @@ void Animation::load(const char* path)
         std::string sheetPath;
         if (!(file >> id >> sequenceDelay >> loopValue >> sheetPath))
             return;
-        BITMAP* sheet = load_bitmap(sheetPath.c_str(), nullptr);
+        BITMAP* sheet = PictureLoader::load(sheetPath);
         if (!sheet) {
-            allegro_message("failed to load bitmap: %s", sheetPath.c_str());
+            allegro_message("failed to load bitmap: %s", SafeText::valid(sheetPath).c_str());
             return;
         }
         auto* sequence = new AnimationSequence;
@@ -69,7 +73,7 @@ void Animation::load(const char* path)
             if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
                 cut = create_sub_bitmap(sheet, x1, y1, w, h);
             if (!cut)
-                allegro_message("failed to create sub bitmap for %s", sheetPath.c_str());
+                allegro_message("failed to create sub bitmap for %s", SafeText::valid(sheetPath).c_str());
             sequence->frames[image] = cut;
         }
         sequences.push_back(sequence);
@@ -148,7 +152,7 @@ int Animation::getCurrentId() const
 void Animation::draw(BITMAP* target, int x, int y)
 {
     BITMAP* image = currentImage();
-    if (!image)
+    if (!image || !Coordinate::meets(x, y, image->w, image->h, target->w, target->h))
         return;
     if (flip == 1)
         draw_sprite_h_flip(target, image, x, y);

@@ -1,5 +1,6 @@
 #include "game/Blood.h"
 
+#include "game/Coordinate.h"
 #include "game/Player.h"
 
 #include <allegro.h>
@@ -37,7 +38,10 @@ void Blood::update()
 
 void Blood::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    circlefill(target, getX() - cameraX, getY() - cameraY, size, color);
+    const int x = getX() - cameraX;
+    const int y = getY() - cameraY;
+    if (Coordinate::nearMeets(x, y, size, target->w, target->h))
+        circlefill(target, x, y, size, color);
 }
 
 bool Blood::collide(Object* other)

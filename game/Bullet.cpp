@@ -1,12 +1,16 @@
 #include "game/Bullet.h"
 
 #include "game/CollisionGrid.h"
+#include "game/Coordinate.h"
 #include "game/FireStar.h"
 #include "game/Game.h"
 #include "game/ObjectList.h"
 #include "game/Player.h"
 
 #include <allegro.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace Brenmoor {
 
@@ -66,7 +70,12 @@ void Bullet::draw(BITMAP* target, int cameraX, int cameraY)
 {
     int fromX = static_cast<int>(position.x - velocity.x - static_cast<float>(cameraX));
     int fromY = static_cast<int>(position.y - velocity.y - static_cast<float>(cameraY));
-    line(target, fromX, fromY, getX() - cameraX, getY() - cameraY, makecol(255, 255, 255));
+    int toX = getX() - cameraX;
+    int toY = getY() - cameraY;
+    // A tracer is at most one step long: skip it when its box misses the target.
+    if (Coordinate::meets(std::min(fromX, toX), std::min(fromY, toY), std::abs(toX - fromX) + 1,
+                          std::abs(toY - fromY) + 1, target->w, target->h))
+        line(target, fromX, fromY, toX, toY, makecol(255, 255, 255));
 }
 
 int Bullet::getTargetX() const

@@ -1,5 +1,7 @@
 #include "game/Camera.h"
 
+#include "game/Coordinate.h"
+
 #include <allegro.h>
 
 Camera::Camera() = default;
@@ -44,8 +46,9 @@ int Camera::getViewHeight() const
 
 void Camera::setWorldSize(int width, int height)
 {
-    worldWidth = width;
-    worldHeight = height;
+    // A map's header can name any int; the scroll is computed from these.
+    worldWidth = Coordinate::clamp(width);
+    worldHeight = Coordinate::clamp(height);
 }
 
 int Camera::getWorldWidth() const

@@ -1,5 +1,6 @@
 #include "game/Explosion.h"
 
+#include "game/Coordinate.h"
 #include "game/Game.h"
 #include "game/Player.h"
 
@@ -25,7 +26,9 @@ void Explosion::update()
             int cy = player->getCenterY();
             int dx = cx - getX();
             int dy = cy - getY();
-            if (dx * dx + dy * dy > radius * radius)
+            // Squares of distances across the world do not fit an int.
+            const long long distance2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+            if (distance2 > static_cast<long long>(radius) * radius)
                 continue;
             // A centre on the blast point gets no direction; it only steers
             // the blood drops.
@@ -42,7 +45,10 @@ void Explosion::update()
 
 void Explosion::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    circlefill(target, getX() - cameraX, getY() - cameraY, radius, makecol(255, 255, 255));
+    const int x = getX() - cameraX;
+    const int y = getY() - cameraY;
+    if (Coordinate::nearMeets(x, y, radius, target->w, target->h))
+        circlefill(target, x, y, radius, makecol(255, 255, 255));
 }
 
 int Explosion::getRadius() const

@@ -1,5 +1,7 @@
 #include "game/FireStar.h"
 
+#include "game/Coordinate.h"
+
 #include <allegro.h>
 
 namespace Brenmoor {
@@ -23,7 +25,10 @@ void FireStar::update()
 
 void FireStar::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    circle(target, getX() - cameraX, getY() - cameraY, radius, makecol(255, 255, 0));
+    const int x = getX() - cameraX;
+    const int y = getY() - cameraY;
+    if (Coordinate::nearMeets(x, y, radius, target->w, target->h))
+        circle(target, x, y, radius, makecol(255, 255, 0));
 }
 
 int FireStar::getRadius() const

@@ -1,5 +1,6 @@
 #include "game/GrenadeThrown.h"
 
+#include "game/Coordinate.h"
 #include "game/Explosion.h"
 #include "game/Game.h"
 #include "game/ObjectList.h"
@@ -64,7 +65,10 @@ void GrenadeThrown::onCollision(int side, Object* other)
 
 void GrenadeThrown::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    circlefill(target, getX() - cameraX, getY() - cameraY, 5, makecol(0, 0, 0));
+    const int x = getX() - cameraX;
+    const int y = getY() - cameraY;
+    if (Coordinate::nearMeets(x, y, 5, target->w, target->h))
+        circlefill(target, x, y, 5, makecol(0, 0, 0));
 }
 
 void GrenadeThrown::detonate()

@@ -1,6 +1,7 @@
 #include "game/Hud.h"
 
 #include "game/Game.h"
+#include "game/PictureLoader.h"
 #include "game/Player.h"
 #include "game/Weapon.h"
 
@@ -15,13 +16,13 @@ void Hud::load()
     weaponIndex = 0;
     clip = 0;
 
-    backPicture = load_bitmap("./image/gui/back.bmp", nullptr);
-    defendPicture = load_bitmap("./image/gui/defend.bmp", nullptr);
-    bloodPicture = load_bitmap("./image/gui/blood.bmp", nullptr);
-    gunPicture = load_bitmap("./image/gui/gun.bmp", nullptr);
-    pistolPicture = load_bitmap("./image/gui/pistol.bmp", nullptr);
-    grenadePicture = load_bitmap("./image/gui/grenade.bmp", nullptr);
-    bulletPicture = load_bitmap("./image/gui/bullet.bmp", nullptr);
+    backPicture = PictureLoader::load("./image/gui/back.bmp");
+    defendPicture = PictureLoader::load("./image/gui/defend.bmp");
+    bloodPicture = PictureLoader::load("./image/gui/blood.bmp");
+    gunPicture = PictureLoader::load("./image/gui/gun.bmp");
+    pistolPicture = PictureLoader::load("./image/gui/pistol.bmp");
+    grenadePicture = PictureLoader::load("./image/gui/grenade.bmp");
+    bulletPicture = PictureLoader::load("./image/gui/bullet.bmp");
     if (!backPicture || !defendPicture || !bloodPicture || !gunPicture || !pistolPicture ||
         !grenadePicture || !bulletPicture) {
         allegro_message("%s", "Missing gui picture files.");

@@ -1,6 +1,9 @@
 #include "game/Object.h"
 
+#include "game/Coordinate.h"
+#include "game/PictureLoader.h"
 #include "game/RealBody.h"
+#include "game/SafeText.h"
 
 #include <allegro.h>
 
@@ -23,8 +26,12 @@ Object::~Object()
 
 void Object::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    if (bitmap)
-        draw_sprite(target, bitmap, getX() - cameraX, getY() - cameraY);
+    if (!bitmap)
+        return;
+    const int x = getX() - cameraX;
+    const int y = getY() - cameraY;
+    if (Coordinate::meets(x, y, bitmap->w, bitmap->h, target->w, target->h))
+        draw_sprite(target, bitmap, x, y);
 }
 
 void Object::update()
@@ -103,22 +110,22 @@ void Object::onCollision(int, Object*) {}
 
 int Object::getX() const
 {
-    return static_cast<int>(position.x + 0.5f);
+    return Coordinate::round(position.x);
 }
 
 int Object::getY() const
 {
-    return static_cast<int>(position.y + 0.5f);
+    return Coordinate::round(position.y);
 }
 
 void Object::setX(int x)
 {
-    position.x = static_cast<float>(x);
+    position.x = static_cast<float>(Coordinate::clamp(x));
 }
 
 void Object::setY(int y)
 {
-    position.y = static_cast<float>(y);
+    position.y = static_cast<float>(Coordinate::clamp(y));
 }
 
 Vector Object::getVelocity() const
@@ -153,12 +160,12 @@ int Object::getHeight() const
 
 void Object::setWidth(int w)
 {
-    width = w;
+    width = Coordinate::clamp(w);
 }
 
 void Object::setHeight(int h)
 {
-    height = h;
+    height = Coordinate::clamp(h);
 }
 
 void Object::show()
@@ -232,9 +239,9 @@ bool Object::loadBitmap(const char* path)
         destroy_bitmap(bitmap);
         bitmap = nullptr;
     }
-    bitmap = load_bitmap(path, nullptr);
+    bitmap = PictureLoader::load(path);
     if (!bitmap) {
-        allegro_message("Failed to load bitmap %s", path);
+        allegro_message("Failed to load bitmap %s", SafeText::valid(path).c_str());
         return false;
     }
     width = bitmap->w;

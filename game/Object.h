@@ -30,6 +30,8 @@ public:
     // side names the receiver's touched side: 0 right, 1 left, 2 top, 3 bottom.
     virtual void onCollision(int side, Object* other);
 
+    // Positions and sizes are held to +-Coordinate::limit, whatever a script
+    // or a map asks for.
     int getX() const;
     int getY() const;
     void setX(int x);

@@ -4,7 +4,12 @@
 
 #include <allegro.h>
 
+<<<<<<< HEAD
 #include <string>
+=======
+#include <iostream>
+#include <vector>
+>>>>>>> wave3-hostile
 
 namespace {
 int gfxCard = GFX_AUTODETECT_WINDOWED;
@@ -37,9 +42,15 @@ bool Screen::init(int width, int height, int depth)
         reportModeFailure(width, height, depth);
         return false;
     }
-    int desktopDepth = desktop_color_depth();
-    set_color_depth(desktopDepth != 0 ? desktopDepth : depth);
-    if (set_gfx_mode(gfxCard, width, height, 0, 0) != 0) {
+    bool modeSet = false;
+    for (int colorDepth : depthsFor(desktop_color_depth())) {
+        set_color_depth(colorDepth);
+        if (set_gfx_mode(gfxCard, width, height, 0, 0) == 0) {
+            modeSet = true;
+            break;
+        }
+    }
+    if (!modeSet) {
         reportModeFailure(width, height, depth);
         return false;
     }
@@ -66,6 +77,16 @@ bool Screen::init(int width, int height, int depth)
         }
     }
     return true;
+}
+
+std::vector<int> Screen::depthsFor(int desktopDepth)
+{
+    // Translucent drawing (the status panel, the fades) needs a colour map in
+    // 8 bits; a truecolour mode is asked for instead, which windowed X11
+    // grants on an 8-bit screen too.
+    if (desktopDepth == 0 || desktopDepth == 8)
+        return {32, 16};
+    return {desktopDepth};
 }
 
 void Screen::present()

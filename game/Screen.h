@@ -2,6 +2,8 @@
 
 #include "game/Fade.h"
 
+#include <vector>
+
 struct BITMAP;
 
 // The graphics mode, the page the player sees and the memory back buffer
@@ -22,6 +24,11 @@ public:
     // Sets the mode in the desktop's colour depth and creates the pages and the
     // back buffer. Prints a console line and returns false on failure.
     bool init(int width, int height, int depth);
+
+    // The colour depths init asks for, in order, on a desktop of the given
+    // depth (0 when it is unknown): the desktop's own, or a truecolour depth
+    // where the desktop has 8 bits or none known.
+    static std::vector<int> depthsFor(int desktopDepth);
 
     // Brings the back buffer to the display as the fade state says, then steps
     // the fade. Without a mode it only steps the fade.

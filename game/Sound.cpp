@@ -1,5 +1,7 @@
 #include "game/Sound.h"
 
+#include "game/SafeText.h"
+
 #include <allegro.h>
 
 Sound::Sound() = default;
@@ -33,7 +35,7 @@ bool Sound::load(const std::string& path)
         loaded = midi != nullptr;
     }
     if (!loaded) {
-        allegro_message("failed to load sample file %s.", path.c_str());
+        allegro_message("failed to load sample file %s.", SafeText::valid(path).c_str());
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #include "game/TextBox.h"
 
 #include "game/Camera.h"
+#include "game/Coordinate.h"
 #include "game/Game.h"
+#include "game/SafeText.h"
 
 #include <allegro.h>
 
@@ -24,7 +26,8 @@ void TextBox::setPosition(int x, int y)
 
 void TextBox::setText(std::string text)
 {
-    this->text = std::move(text);
+    // Script text: measured and drawn by the library, so made valid first.
+    this->text = SafeText::valid(text);
     lines.clear();
     int widest = 0;
 
@@ -119,7 +122,7 @@ bool TextBox::isActive() const
 
 void TextBox::draw(BITMAP* target, int cameraX, int cameraY)
 {
-    if (!active || !bitmap)
+    if (!active || !bitmap || !Coordinate::meets(x - cameraX, y - cameraY, width, height, target->w, target->h))
         return;
     set_trans_blender(0, 0, 0, 200);
     draw_trans_sprite(target, bitmap, x - cameraX, y - cameraY);

@@ -1,6 +1,7 @@
 #include "game/Weapon.h"
 
 #include "game/Bullet.h"
+#include "game/Coordinate.h"
 #include "game/Crosshair.h"
 #include "game/Game.h"
 #include "game/ObjectList.h"
@@ -28,7 +29,10 @@ Weapon::~Weapon() = default;
 
 void Weapon::draw(BITMAP* target, int x, int y)
 {
-    if (!bitmap)
+    // Turned about its centre, the picture stays within its width plus its
+    // height of (x, y); the library takes the corner in 16.16 fixed point,
+    // so one far off the target is not handed to it at all.
+    if (!bitmap || !Coordinate::nearMeets(x, y, width + height, target->w, target->h))
         return;
     int left = x - width / 2;
     int top = y - height / 2;

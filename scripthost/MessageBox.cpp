@@ -3,6 +3,8 @@
 #include "scripthost/ChildProcess.h"
 #include "scripthost/Console.h"
 
+#include "game/SafeText.h"
+
 #include <allegro.h>
 #include <sys/wait.h>
 
@@ -64,7 +66,7 @@ void MessageBox::show(const std::string& text, const std::function<bool()>& give
     if (system_driver == nullptr || system_driver->id != SYSTEM_XWINDOWS) {
         // The text goes in as an argument, never as the format: a percent
         // sign in it is shown as it is.
-        allegro_message("%s", text.c_str());
+        allegro_message("%s", SafeText::valid(text).c_str());
         return;
     }
     const std::string shown = boxText(text);

@@ -6,6 +6,7 @@
 #include "scripthost/ScriptMutex.h"
 
 #include "game/AIPlayer.h"
+#include "game/Coordinate.h"
 #include "game/Game.h"
 #include "game/Grenade.h"
 #include "game/Gun.h"
@@ -26,6 +27,12 @@ namespace {
 int intArgument(const std::vector<ScriptValue>* stack, int argc, int count, int position)
 {
     return fixedArgument(stack, argc, count, position).toInt();
+}
+
+// A target point of an order, held to the world's range like positions.
+int coordinateArgument(const std::vector<ScriptValue>* stack, int argc, int count, int position)
+{
+    return Coordinate::clamp(intArgument(stack, argc, count, position));
 }
 
 Brenmoor::Weapon* newWeapon(int kind, Brenmoor::Player* owner)
@@ -104,16 +111,16 @@ void builtinPlayerDoAim(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     // y comes before x here, unlike the fire and move orders.
     const int id = intArgument(stack, argc, 3, 1);
-    const int y = intArgument(stack, argc, 3, 2);
-    const int x = intArgument(stack, argc, 3, 3);
+    const int y = coordinateArgument(stack, argc, 3, 2);
+    const int x = coordinateArgument(stack, argc, 3, 3);
     withObjectAs<Brenmoor::Player>(id, [x, y](Brenmoor::Player& player) { player.aimAt(x, y); });
 }
 
 void builtinPlayerDoFire(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     const int id = intArgument(stack, argc, 3, 1);
-    const int x = intArgument(stack, argc, 3, 2);
-    const int y = intArgument(stack, argc, 3, 3);
+    const int x = coordinateArgument(stack, argc, 3, 2);
+    const int y = coordinateArgument(stack, argc, 3, 3);
     withObjectAs<Brenmoor::Player>(id, [x, y](Brenmoor::Player& player) {
         // The dead do not shoot, on orders no more than on their own.
         if (!player.isAlive())
@@ -128,8 +135,8 @@ void builtinPlayerDoMove(std::vector<ScriptValue>* stack, ScriptValue*, int argc
     const int id = intArgument(stack, argc, 3, 1);
     MoveOrder order;
     order.mode = 1;
-    order.targetX = intArgument(stack, argc, 3, 2);
-    order.targetY = intArgument(stack, argc, 3, 3);
+    order.targetX = coordinateArgument(stack, argc, 3, 2);
+    order.targetY = coordinateArgument(stack, argc, 3, 3);
     withObjectAs<Brenmoor::Player>(id, [&order](Brenmoor::Player& player) { player.setMoveOrder(order); });
 }
 

@@ -144,3 +144,16 @@ TEST(Screen, FadeOverlayCoversTheFrameByItsLevel)
 
     destroy_bitmap(frame);
 }
+
+TEST(Screen, AsksForTheDesktopDepthOrTruecolourOnEightBitAndUnknownDesktops)
+{
+    struct Case {
+        int desktop;
+        std::vector<int> asked;
+    };
+    const std::vector<Case> cases = {
+        {32, {32}}, {24, {24}}, {16, {16}}, {15, {15}}, {8, {32, 16}}, {0, {32, 16}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Screen::depthsFor(c.desktop), c.asked) << "desktop depth " << c.desktop;
+}
