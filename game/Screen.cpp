@@ -4,12 +4,8 @@
 
 #include <allegro.h>
 
-<<<<<<< HEAD
 #include <string>
-=======
-#include <iostream>
 #include <vector>
->>>>>>> wave3-hostile
 
 namespace {
 int gfxCard = GFX_AUTODETECT_WINDOWED;
