@@ -15,16 +15,12 @@ Object::Object() : id(nextId++)
     stop();
 }
 
-Object::~Object()
-{
-    if (bitmap)
-        destroy_bitmap(bitmap);
-}
+Object::~Object() = default;
 
 void Object::draw(BITMAP* target, int cameraX, int cameraY)
 {
     if (bitmap)
-        draw_sprite(target, bitmap, getX() - cameraX, getY() - cameraY);
+        draw_sprite(target, bitmap.get(), getX() - cameraX, getY() - cameraY);
 }
 
 void Object::update()
@@ -227,12 +223,10 @@ int Object::getId() const
 
 bool Object::loadBitmap(const char* path)
 {
-    // A second load replaces the sprite; the earlier one is not leaked.
-    if (bitmap) {
-        destroy_bitmap(bitmap);
-        bitmap = nullptr;
-    }
-    bitmap = load_bitmap(path, nullptr);
+    // A second load replaces the sprite. The earlier one is let go first, so
+    // a file this object alone showed is read afresh.
+    bitmap.reset();
+    bitmap = PictureCache::shared().load(path);
     if (!bitmap) {
         allegro_message("Failed to load bitmap %s", path);
         return false;
