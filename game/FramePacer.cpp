@@ -2,40 +2,35 @@
 
 #include <allegro.h>
 
-FramePacer::~FramePacer()
-{
-    if (rate > 0)
-        remove_param_int(&FramePacer::tick, this);
-}
+#include <thread>
 
 void FramePacer::start()
 {
-    if (rate > 0 || !system_driver)
+    if (period != Clock::duration::zero() || !system_driver)
         return;
 #ifdef SYSTEM_XWINDOWS
     if (system_driver->id == SYSTEM_XWINDOWS) {
         int refresh = get_refresh_rate();
-        int wanted = refresh > 0 ? refresh : 60;
-        if (install_param_int_ex(&FramePacer::tick, this, BPS_TO_TIMER(wanted)) == 0) {
-            rate = wanted;
-            lastTick = ticks.load();
-        }
+        int rate = refresh > 0 ? refresh : 60;
+        period = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / rate;
+        nextTick = Clock::now() + period;
     }
 #endif
 }
 
 void FramePacer::wait()
 {
-    if (rate == 0) {
+    if (period == Clock::duration::zero()) {
         vsync();
         return;
     }
-    while (ticks.load() == lastTick)
-        rest(1);
-    lastTick = ticks.load();
-}
-
-void FramePacer::tick(void* pacer)
-{
-    static_cast<FramePacer*>(pacer)->ticks.fetch_add(1);
+    // One sleep a frame, up to the next tick. A frame that ran past a tick
+    // goes on at once and the ticks it overran are dropped, not caught up.
+    Clock::time_point now = Clock::now();
+    if (now < nextTick) {
+        std::this_thread::sleep_until(nextTick);
+        nextTick += period;
+    } else {
+        nextTick += period * ((now - nextTick) / period + 1);
+    }
 }

@@ -1,31 +1,27 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 
 // Paces the frame loop to the display: one pass per refresh. Where the
 // library has a real retrace wait it is used as is; where it only emulates it
-// (X11, where the emulated wait runs at about half the refresh rate) a timer
-// at the display's refresh rate (60 Hz when unknown) stands in for it.
+// (X11, where the emulated wait runs at about half the refresh rate) the loop
+// sleeps until the next tick of a clock at the display's refresh rate (60 Hz
+// when unknown).
 class FramePacer
 {
 public:
-    FramePacer() = default;
-    ~FramePacer();
-    FramePacer(const FramePacer&) = delete;
-    FramePacer& operator=(const FramePacer&) = delete;
-
-    // Chooses the wait for the current graphics mode; needs the timer.
+    // Chooses the wait for the current graphics mode.
     void start();
 
     // Waits until the next refresh.
     void wait();
 
 private:
-    static void tick(void* pacer);
+    using Clock = std::chrono::steady_clock;
 
-    std::atomic<unsigned> ticks{0};
-    unsigned lastTick = 0;
-    // The timer's ticks per second; 0 while the library's own retrace wait
+    // The time between two ticks; zero while the library's own retrace wait
     // paces the loop.
-    int rate = 0;
+    Clock::duration period{};
+    // The first tick the loop has not yet waited for.
+    Clock::time_point nextTick;
 };

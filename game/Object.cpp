@@ -1,7 +1,7 @@
 #include "game/Object.h"
 
 #include "game/Coordinate.h"
-#include "game/PictureLoader.h"
+#include "game/PictureCache.h"
 #include "game/RealBody.h"
 #include "game/SafeText.h"
 
@@ -18,11 +18,7 @@ Object::Object() : id(nextId++)
     stop();
 }
 
-Object::~Object()
-{
-    if (bitmap)
-        destroy_bitmap(bitmap);
-}
+Object::~Object() = default;
 
 void Object::draw(BITMAP* target, int cameraX, int cameraY)
 {
@@ -31,7 +27,7 @@ void Object::draw(BITMAP* target, int cameraX, int cameraY)
     const int x = getX() - cameraX;
     const int y = getY() - cameraY;
     if (Coordinate::meets(x, y, bitmap->w, bitmap->h, target->w, target->h))
-        draw_sprite(target, bitmap, x, y);
+        draw_sprite(target, bitmap.get(), x, y);
 }
 
 void Object::update()
@@ -234,12 +230,10 @@ int Object::getId() const
 
 bool Object::loadBitmap(const char* path)
 {
-    // A second load replaces the sprite; the earlier one is not leaked.
-    if (bitmap) {
-        destroy_bitmap(bitmap);
-        bitmap = nullptr;
-    }
-    bitmap = PictureLoader::load(path);
+    // A second load replaces the sprite. The earlier one is let go first, so
+    // a file this object alone showed is read afresh.
+    bitmap.reset();
+    bitmap = PictureCache::shared().load(path);
     if (!bitmap) {
         allegro_message("Failed to load bitmap %s", SafeText::valid(path).c_str());
         return false;

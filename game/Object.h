@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/PictureCache.h"
 #include "game/Rect.h"
 #include "game/Vector.h"
 
@@ -70,7 +71,9 @@ public:
     static int nextId;
 
 protected:
-    BITMAP* bitmap = nullptr;
+    // Shared with the other objects that show the same file: drawn from,
+    // never drawn into.
+    PictureCache::Picture bitmap;
     int width = 0;
     int height = 0;
     bool visible = false;

@@ -39,9 +39,9 @@ void Weapon::draw(BITMAP* target, int x, int y)
     // Pointing left, the picture is mirrored top to bottom before it turns,
     // so that the weapon is not drawn upside down.
     if (angle <= 64 || angle >= 192)
-        rotate_sprite(target, bitmap, left, top, itofix(angle));
+        rotate_sprite(target, bitmap.get(), left, top, itofix(angle));
     else
-        rotate_sprite_v_flip(target, bitmap, left, top, itofix(angle));
+        rotate_sprite_v_flip(target, bitmap.get(), left, top, itofix(angle));
 }
 
 void Weapon::update()

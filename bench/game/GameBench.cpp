@@ -1,8 +1,10 @@
 // The frame loop's locked update-and-draw pass over a 1000-object level with
-// 20 bodies falling through it, drawn into an 800 x 600 memory buffer, and the
-// loading of a 1000-record map. Runs headless: the library starts without a
-// system driver, as in the unit tests.
+// 20 bodies falling through it, drawn into an 800 x 600 memory buffer, the
+// loading of a 1000-record map, and that of a 1001-record map of the demo
+// level's own pictures. Runs headless: the library starts without a system
+// driver, as in the unit tests.
 #include "game/Game.h"
+#include "game/MapFile.h"
 #include "game/RealBody.h"
 
 #include <allegro.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -36,9 +39,10 @@ void savePicture(const char* path, int width, int height, int red, int green, in
     destroy_bitmap(picture);
 }
 
-void writeRecord(std::ofstream& out, const char* name, int objectType, int x, int y, int width, int height)
+void writeRecord(std::ofstream& out, const std::string& name, int objectType, int x, int y, int width, int height,
+                 int layer = 1)
 {
-    out << name << "\r\n " << 1 << "  " << objectType << " " << (x < 0 ? "" : " ") << x << "  " << y << "  0  0  "
+    out << name << "\r\n " << layer << "  " << objectType << " " << (x < 0 ? "" : " ") << x << "  " << y << "  0  0  "
         << width << "  " << height << " \r\n";
 }
 
@@ -66,6 +70,29 @@ void writeLevel()
     while (records < 1000) {
         writeRecord(out, "plant.bmp", 1, random() % (mapWidth - 24), random() % (mapHeight - 56), 24, 24);
         ++records;
+    }
+    out << "Gridsmith for Brenmoor 1.0\r\n";
+}
+
+constexpr int demoRecords = 1001;
+
+// The folder "demo" with the demo level's pictures and "demo.map": the demo
+// map's records over and over, 1001 of them, each shifted a step right.
+void writeDemoLevel()
+{
+    MapFile demo;
+    if (!demo.read(BRENMOOR_REPO_DATA "/maps/demo.map") || demo.getRecords().empty())
+        std::abort();
+    fs::create_directories("demo/image");
+    fs::copy(BRENMOOR_REPO_DATA "/image/object", "demo/image/object");
+    std::ofstream out("demo/demo.map", std::ios::binary);
+    out << " 0 \r\n " << demo.getWidth() << "  " << demo.getHeight() << " \r\n " << demo.getRed() << "  "
+        << demo.getGreen() << "  " << demo.getBlue() << " \r\n " << demoRecords << " \r\n";
+    const std::vector<MapFile::Record>& records = demo.getRecords();
+    for (int i = 0; i < demoRecords; ++i) {
+        const MapFile::Record& r = records[i % records.size()];
+        writeRecord(out, r.imageName, r.objectType, r.x + i / static_cast<int>(records.size()), r.y, r.width, r.height,
+                    r.layer);
     }
     out << "Gridsmith for Brenmoor 1.0\r\n";
 }
@@ -116,6 +143,19 @@ void BM_LoadMap(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 
+void BM_LoadDemoMap(benchmark::State& state)
+{
+    Game& game = *Game::getInstance();
+    fs::current_path("demo");
+    for (auto _ : state) {
+        bool loaded = game.loadMap("demo.map");
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.counters["objects"] = game.getObjectList().count();
+    fs::current_path("..");
+}
+BENCHMARK(BM_LoadDemoMap)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +173,7 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     fs::current_path(folder);
     writeLevel();
+    writeDemoLevel();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

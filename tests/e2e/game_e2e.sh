@@ -4,7 +4,8 @@
 # its 800 x 600 window, and ends with status 0 within a few seconds, once on a
 # held Esc and once on SIGTERM. The windowed program's window is titled
 # "Collision Test"; the full-screen one covers the screen with a window of its
-# own (the titled one stays unmapped).
+# own (the titled one stays unmapped). While it runs, its frame loop sleeps
+# once a frame rather than in short rests.
 #
 # Usage: game_e2e.sh windowed|fullscreen <game program> <run directory>
 set -u
@@ -54,6 +55,19 @@ find_game_window() {
     fi
 }
 
+# The frame loop sleeps until the next frame, about 60 times a second; rests
+# of a millisecond until then would give up the CPU some 1000 times. Counts
+# the main thread's voluntary switches of game process $1 over two seconds.
+check_frame_sleeps() {
+    local status="/proc/$1/task/$1/status" before after
+    before=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status")
+    sleep 2
+    after=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status")
+    [ -n "$before" ] && [ -n "$after" ] || { fail "no game process to watch"; return; }
+    [ $((after - before)) -le 600 ] ||
+        fail "the frame loop gave up the CPU $((after - before)) times in 2 s (at most 600 expected)"
+}
+
 run_scenario() {
     scenario=$kind-$1
     local dir="$work/$scenario"
@@ -77,8 +91,11 @@ run_scenario() {
     sleep 1
     kill -0 "$runner" 2>/dev/null || fail "the game ended on its own"
 
+    local game_pid
+    game_pid=$(pgrep -P "$runner" | head -n 1)
     case $1 in
     esc)
+        if [ -n "$game_pid" ]; then check_frame_sleeps "$game_pid"; else fail "no game process"; fi
         if [ -n "$wid" ]; then
             xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
             xdotool keydown Escape
@@ -87,9 +104,7 @@ run_scenario() {
         fi
         ;;
     term)
-        local child
-        child=$(pgrep -P "$runner" | head -n 1)
-        if [ -n "$child" ]; then kill -TERM "$child"; else fail "no game process"; fi
+        if [ -n "$game_pid" ]; then kill -TERM "$game_pid"; else fail "no game process"; fi
         ;;
     esac
 

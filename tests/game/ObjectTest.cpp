@@ -5,7 +5,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using Brenmoor::Object;
@@ -190,6 +192,58 @@ TEST(ObjectTest, LoadBitmapTakesThePictureSizeOrKeepsTheOldOne)
     EXPECT_EQ(object.getWidth(), 40);
     EXPECT_EQ(object.getHeight(), 40);
     ASSERT_TRUE(object.loadBitmap(path.c_str())); // a second load replaces it
+}
+
+// Objects that name the same file draw one decoded copy of it, kept while any
+// of them lives: a file rewritten meanwhile shows only once all are gone. A
+// file that fails to load is tried, and reported, by each object anew.
+TEST(ObjectTest, ObjectsShareTheirPictureFileWhileOneOfThemLives)
+{
+    std::string path = ::testing::TempDir() + "brenmoor-shared-picture.bmp";
+    auto save = [&](int red) {
+        BITMAP* picture = create_bitmap(4, 3);
+        clear_to_color(picture, makecol(red, 0, 0));
+        save_bmp(path.c_str(), picture, nullptr);
+        destroy_bitmap(picture);
+    };
+    auto drawnRed = [](Object& object) {
+        BITMAP* target = create_bitmap(4, 3);
+        clear_to_color(target, makecol(0, 0, 0));
+        object.draw(target, 0, 0);
+        int red = getr(getpixel(target, 3, 2));
+        destroy_bitmap(target);
+        return red;
+    };
+
+    save(100);
+    auto first = std::make_unique<Object>();
+    ASSERT_TRUE(first->loadBitmap(path.c_str()));
+    save(200);
+    auto second = std::make_unique<Object>();
+    ASSERT_TRUE(second->loadBitmap(path.c_str()));
+    EXPECT_EQ(drawnRed(*second), 100);
+    first.reset();
+    auto third = std::make_unique<Object>();
+    ASSERT_TRUE(third->loadBitmap(path.c_str()));
+    EXPECT_EQ(drawnRed(*third), 100);
+    EXPECT_EQ(third->getWidth(), 4);
+    EXPECT_EQ(third->getHeight(), 3);
+
+    second.reset();
+    third->loadBitmap(path.c_str()); // its own last user: the old copy goes
+    EXPECT_EQ(drawnRed(*third), 200);
+
+    third.reset();
+    std::remove(path.c_str());
+    Object missing[2];
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(missing[0].loadBitmap(path.c_str()));
+    EXPECT_FALSE(missing[1].loadBitmap(path.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failed to load bitmap " + path + "Failed to load bitmap " + path);
+    save(50);
+    ASSERT_TRUE(missing[0].loadBitmap(path.c_str()));
+    EXPECT_EQ(drawnRed(missing[0]), 50);
+    std::remove(path.c_str());
 }
 
 TEST(ObjectTest, DrawPlacesTheSpriteShiftedByTheScroll)
