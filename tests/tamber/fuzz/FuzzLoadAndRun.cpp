@@ -1,9 +1,11 @@
 // libFuzzer target: loads arbitrary source text and runs Main under a step
 // budget, then dispatches an event the way the script host does. A failed
-// load still runs Main, as the host does. Any crash, hang or sanitizer report
-// is a fault.
+// load still runs Main, as the host does. Each input runs on a thread with a
+// small stack, where deep nesting must end in the language's errors too. Any
+// crash, hang or sanitizer report is a fault.
 
 #include "tamber/ScriptInterpreter.h"
+#include "tests/tamber/StackThread.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,16 +24,10 @@ void printBuiltin(std::vector<ScriptValue>* stack, ScriptValue* result, int argc
     result->setInt(static_cast<int>(total));
 }
 
-} // namespace
+constexpr std::size_t smallStackBytes = 1024u * 1024u;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void loadAndRun(const std::string& text)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    // A file's text ends at its first zero byte.
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.resize(zero);
-
     ScriptInterpreter interpreter;
     std::string print = "print";
     interpreter.registerFunction(print, printBuiltin);
@@ -53,5 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stack->size() != before + 3)
         __builtin_trap(); // the host's arguments must be left for the host
     stack->resize(before);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    // A file's text ends at its first zero byte.
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+    if (!runOnStack(smallStackBytes, [&] { loadAndRun(text); }))
+        __builtin_trap(); // no thread: nothing was checked
     return 0;
 }
