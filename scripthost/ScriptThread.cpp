@@ -5,7 +5,16 @@
 pthread_t* startThread(void* arg, void* (*routine)(void*))
 {
     pthread_t* handle = new pthread_t;
-    if (pthread_create(handle, nullptr, routine, arg) != 0) {
+    pthread_attr_t attributes;
+    bool started = false;
+    if (pthread_attr_init(&attributes) == 0) {
+        started = pthread_attr_setstacksize(&attributes, scriptThreadStackBytes) == 0
+            && pthread_create(handle, &attributes, routine, arg) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    // Failing that, the default stack: the nesting budget of the script
+    // follows the stack it really gets.
+    if (!started && pthread_create(handle, nullptr, routine, arg) != 0) {
         delete handle;
         return nullptr;
     }

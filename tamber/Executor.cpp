@@ -19,7 +19,7 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     // size before the call, whatever the interrupted frames had pushed.
     const std::size_t sizeBefore = stack.size();
     const std::size_t baseBefore = frameBase;
-    markStackBase();
+    markStackLimit();
     stepsLeft = stepBudget;
     try {
         return invoke(found->second, name, argc);

@@ -230,6 +230,8 @@ void ScriptInterpreter::parseFunction()
 
 void ScriptInterpreter::parseImport()
 {
+    // Each level of an import chain nests a whole load on the stack.
+    checkParseDepth();
     const ScriptToken& token = peekToken();
     std::string path = token.text;
     const int line = token.line;

@@ -106,18 +106,19 @@ bool ScriptInterpreter::loadFile(const std::string& path)
 
     // Read in pieces up to the end or the first zero byte, which ends the
     // text: a length from seeking cannot be trusted (a directory opens but
-    // reports a length it cannot deliver, a device has none).
+    // reports a length it cannot deliver, a device has none). The piece is
+    // on the heap: an import chain nests one load per level on the stack.
     std::string text;
-    char piece[16384];
+    std::vector<char> piece(16384);
     for (;;) {
-        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
-        const void* zero = std::memchr(piece, '\0', got);
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), file);
+        const void* zero = std::memchr(piece.data(), '\0', got);
         if (zero != nullptr) {
-            text.append(piece, static_cast<std::size_t>(static_cast<const char*>(zero) - piece));
+            text.append(piece.data(), static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data()));
             break;
         }
-        text.append(piece, got);
-        if (got < sizeof piece)
+        text.append(piece.data(), got);
+        if (got < piece.size())
             break;
     }
     const bool unreadable = std::ferror(file) != 0;

@@ -5,6 +5,7 @@
 #include "tamber/ScriptToken.h"
 #include "tamber/ScriptValue.h"
 #include "tamber/Sentence.h"
+#include "tamber/StackBudget.h"
 #include "tamber/TamberRuntimeException.h"
 #include "tamber/TamberSyntaxException.h"
 
@@ -26,26 +27,22 @@
 //   "Division by zero" (integer / or MOD by 0), "Integer overflow" (the most
 //   negative integer / -1), "Too many parameters", "Function not found" (also
 //   for a forward call that no definition took over), "Recursion too deep"
-//   (more than maxCallDepth nested script calls, or nesting beyond
-//   maxStackBytes), "String too long" (+ beyond maxStringLength), "Script
-//   stopped" (after requestStop, or when the step budget is spent).
+//   (more than maxCallDepth nested script calls, or nesting beyond what the
+//   thread's stack holds, see StackBudget), "String too long" (+ beyond
+//   maxStringLength), "Script stopped" (after requestStop, or when the step
+//   budget is spent).
 // Syntax errors beyond the language's own: "Syntax error: missing ')' for"
-//   (an unclosed "(" with two operands), "Nesting too deep" (blocks or calls
-//   nested beyond maxStackBytes), "Too many local variables" (more than
-//   32767 in one function), and an import cycle, reported by the IMPORT as a
-//   failed include whose detail is "Circular import of the file : " + path.
+//   (an unclosed "(" with two operands), "Nesting too deep" (blocks, calls
+//   or imports nested beyond what the thread's stack holds), "Too many local
+//   variables" (more than 32767 in one function), and an import cycle,
+//   reported by the IMPORT as a failed include whose detail is "Circular
+//   import of the file : " + path.
 class ScriptInterpreter {
 public:
-    // Nested script calls allowed before "Recursion too deep"; small enough
-    // that a thread with the default 8 MB stack always holds it, sanitizers
-    // included.
+    // Nested script calls allowed before "Recursion too deep". The game's
+    // script thread has a stack that holds them; on a smaller stack, nesting
+    // deeper than it holds is refused earlier (StackBudget).
     static constexpr int maxCallDepth = 2000;
-    // The machine stack that one load or one top-level call may take,
-    // measured from where it was entered; past it, deeper nesting (of
-    // calls, blocks or expressions) is refused instead of overflowing a
-    // thread's default 8 MB stack. A script call takes about 1 KB of it in
-    // an optimised build and under 4 KB with AddressSanitizer.
-    static constexpr std::uintptr_t maxStackBytes = 6656u * 1024u;
     // The longest string that + builds ("String too long" beyond), so that
     // a runaway script fails instead of exhausting memory.
     static constexpr std::size_t maxStringLength = 64u * 1024u * 1024u;
@@ -193,14 +190,12 @@ private:
     ControlCode runStatements(Sentence* block);
     [[noreturn]] void throwArithmetic(Sentence* node, const char* message);
 
-    void markStackBase()
-    {
-        stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    }
+    // Takes the calling thread's nesting budget; done where a load or a
+    // top-level call begins, since the thread may differ from the last one.
+    void markStackLimit() { stackLimit = StackBudget::limit(); }
     bool stackExhausted() const
     {
-        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        return stackBase > here && stackBase - here > maxStackBytes;
+        return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackLimit;
     }
     void checkParseDepth();
     void checkRunDepth(Sentence* node);
@@ -227,7 +222,8 @@ private:
     // Run state: index of slot 0 of the running function's frame, nesting of
     // script calls, and the stop request with the step budget.
     std::size_t frameBase = 0;
-    std::uintptr_t stackBase = 0;
+    // The lowest stack address nesting may reach on the running thread.
+    std::uintptr_t stackLimit = 0;
     int callDepth = 0;
     // Bit StopBit: requestStop was called; bit BudgetBit: a step budget is
     // set. One word, so that a statement costs one test while neither is.

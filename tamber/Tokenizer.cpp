@@ -35,7 +35,7 @@ private:
 bool ScriptInterpreter::parseText(const std::string& text)
 {
     if (tokens == nullptr && callDepth == 0)
-        markStackBase();
+        markStackLimit();
     std::deque<ScriptToken> stream;
     StreamSwap swap(tokens, &stream);
 
