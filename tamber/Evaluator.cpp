@@ -18,29 +18,8 @@ bool isNegative(const ScriptValue& step)
     return step.toInt() < 0;
 }
 
-// The arithmetic and comparison operators over floats; a comparison
-// yields 1 or 0 as a float.
-float floatRule(int op, float a, float b)
-{
-    switch (op) {
-    case OpPlus:
-        return a + b;
-    case OpMinus:
-        return a - b;
-    case OpMultiply:
-        return a * b;
-    case OpDivide:
-        return a / b;
-    case OpLess:
-        return a < b ? 1.0f : 0.0f;
-    case OpLessEqual:
-        return a <= b ? 1.0f : 0.0f;
-    case OpGreater:
-        return a > b ? 1.0f : 0.0f;
-    default:
-        return a >= b ? 1.0f : 0.0f;
-    }
-}
+// The undefined value of a missing operand.
+const ScriptValue noOperand;
 
 } // namespace
 
@@ -79,13 +58,20 @@ void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
     // variable, so both are read in place.
     const ScriptValue* left = leftOperand(node);
     const ScriptValue* right = rightOperand(node);
-    int value;
-    if (left->type == ScriptValue::Integer && right->type == ScriptValue::Integer
-        && integerRule(op, left->intValue, right->intValue, value)) {
-        result.setInt(value);
-        return;
+    if (!numberRule(op, *left, *right, result))
+        applyOperator(node, op, *left, *right, result);
+}
+
+bool ScriptInterpreter::isCallFree(Sentence* node)
+{
+    if (node == nullptr)
+        return true;
+    if (node->calls == Sentence::CallsUnknown) {
+        bool none = node->kind == VariableNode || node->kind == ConstantNode
+                    || (node->kind == OperatorNode && isCallFree(node->left) && isCallFree(node->right));
+        node->calls = none ? Sentence::CallsNone : Sentence::CallsSome;
     }
-    applyOperator(node, op, *left, *right, result);
+    return node->calls == Sentence::CallsNone;
 }
 
 void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
@@ -129,21 +115,29 @@ void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
     holder->shape = Sentence::ShapePlain;
 }
 
-// Both operands computed, the left one completely first.
+// Both operands computed, the left one completely first. An operand that
+// is a variable is read in place unless the other one may call a function,
+// which could move the value stack or change the variable before the
+// operator is applied.
 void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result)
 {
     checkRunDepth(node);
-    const ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
-    const ScriptValue right = node->right != nullptr ? evaluate(node->right) : ScriptValue();
+    ScriptValue leftScratch;
+    ScriptValue rightScratch;
+    const ScriptValue* left = &noOperand;
+    if (node->left != nullptr) {
+        if (node->left->kind == VariableNode && !isCallFree(node->right)) {
+            leftScratch = *lookupVariable(node->left, node->left->text);
+            left = &leftScratch;
+        } else {
+            left = &evaluateRef(node->left, leftScratch);
+        }
+    }
+    const ScriptValue& right = node->right != nullptr ? evaluateRef(node->right, rightScratch) : noOperand;
     if (node->forTest != nullptr)
         setForTest(node->forTest, right);
-    int value;
-    if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
-        && integerRule(op, left.intValue, right.intValue, value)) {
-        result.setInt(value);
-        return;
-    }
-    applyOperator(node, op, left, right, result);
+    if (!numberRule(op, *left, right, result))
+        applyOperator(node, op, *left, right, result);
 }
 
 // The test of a FOR whose step is known only at run time: "<=" after a step

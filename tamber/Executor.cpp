@@ -52,8 +52,8 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
 
     const std::size_t savedBase = frameBase;
     frameBase = stack.size() - static_cast<std::size_t>(argc);
-    for (int slot = argc; slot < callee->localCount; ++slot)
-        stack.emplace_back();
+    const std::size_t locals = static_cast<std::size_t>(callee->localCount - argc);
+    stack.resize(stack.size() + locals);
     ++callDepth;
 
     for (Sentence* statement : callee->statements) {
@@ -69,8 +69,7 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
     else
         result = *returned;
 
-    for (int slot = argc; slot < callee->localCount; ++slot)
-        stack.pop_back();
+    stack.resize(stack.size() - locals);
     frameBase = savedBase;
     --callDepth;
     return result;
@@ -134,12 +133,10 @@ void ScriptInterpreter::assignComputed(Sentence* statement)
     assignValue(*lookupVariable(statement, statement->text), std::move(value));
 }
 
-void ScriptInterpreter::checkRunDepth(Sentence* node)
+void ScriptInterpreter::throwTooDeep(Sentence* node)
 {
-    if (stackExhausted()) {
-        const std::string name = node->function != nullptr ? node->function->text : std::string();
-        throw TamberRuntimeException("Recursion too deep", name, name, 0);
-    }
+    const std::string name = node->function != nullptr ? node->function->text : std::string();
+    throw TamberRuntimeException("Recursion too deep", name, name, 0);
 }
 
 ControlCode ScriptInterpreter::executeOther(Sentence* statement)
@@ -239,24 +236,27 @@ ScriptValue* ScriptInterpreter::resolveVariable(Sentence* node, const std::strin
 
 void ScriptInterpreter::pushArgument(Sentence* argument)
 {
-    // An operator over plain operands pushes nothing and changes nothing, so
-    // its value can be formed in the new entry itself.
-    if (argument->kind == OperatorNode && argument->shape == Sentence::ShapePlain && argument->expr == nullptr) {
+    // An operator without calls in it pushes nothing and changes nothing,
+    // so its value can be formed in the new entry itself.
+    if (argument->kind == OperatorNode && argument->expr == nullptr && isCallFree(argument)) {
         stack.emplace_back();
         evaluateOperator(argument, stack.back());
         return;
     }
-    // Otherwise the value is complete before the push, which may move the
-    // stack.
-    ScriptValue value;
-    if (argument->kind == VariableNode || argument->kind == ConstantNode) {
-        const ScriptValue* simple = simpleOperand(argument);
-        if (simple != nullptr)
-            value = *simple;
+    // A variable's entry is copied straight onto the stack (push_back copes
+    // with an element of the vector itself); any other value is complete
+    // before the push, which may move the stack.
+    if (argument->kind == VariableNode) {
+        stack.push_back(*lookupVariable(argument, argument->text));
+    } else if (argument->kind == ConstantNode) {
+        if (argument->value != nullptr)
+            stack.push_back(*argument->value);
+        else
+            stack.emplace_back();
     } else {
-        value = evaluate(argument);
+        ScriptValue value = evaluate(argument);
+        stack.push_back(std::move(value));
     }
-    stack.push_back(std::move(value));
 }
 
 void ScriptInterpreter::executeCall(Sentence* statement)

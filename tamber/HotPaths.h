@@ -25,8 +25,9 @@ inline int wrapMultiply(int a, int b)
     return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-// The operators whose rule for two integers needs no check; false for the
-// others, which take the general path.
+// The operators whose rule for two integers can be applied here; false for
+// the others, and for a division or MOD that must fail or needs its special
+// case, which take the general path.
 inline bool integerRule(int op, int a, int b, int& out)
 {
     // The commonest first: counting and loop tests.
@@ -39,9 +40,6 @@ inline bool integerRule(int op, int a, int b, int& out)
         return true;
     }
     switch (op) {
-    case OpPlus:
-        out = wrapAdd(a, b);
-        return true;
     case OpMinus:
         out = wrapSubtract(a, b);
         return true;
@@ -50,9 +48,6 @@ inline bool integerRule(int op, int a, int b, int& out)
         return true;
     case OpLess:
         out = a < b;
-        return true;
-    case OpLessEqual:
-        out = a <= b;
         return true;
     case OpGreater:
         out = a > b;
@@ -66,9 +61,90 @@ inline bool integerRule(int op, int a, int b, int& out)
     case OpNotEqual:
         out = a != b;
         return true;
+    case OpMod:
+        if (b == 0 || b == -1)
+            return false;
+        out = a % b;
+        return true;
+    case OpDivide:
+        if (b == 0 || b == -1)
+            return false;
+        out = a / b;
+        return true;
+    case OpAnd:
+        out = a & b;
+        return true;
+    case OpOr:
+        out = a | b;
+        return true;
+    case OpXor:
+        out = a ^ b;
+        return true;
+    case OpNot:
+        out = b == 0;
+        return true;
     default:
         return false;
     }
+}
+
+// The arithmetic and comparison operators over floats; a comparison yields
+// 1 or 0 as a float.
+inline float floatRule(int op, float a, float b)
+{
+    switch (op) {
+    case OpPlus:
+        return a + b;
+    case OpMinus:
+        return a - b;
+    case OpMultiply:
+        return a * b;
+    case OpDivide:
+        return a / b;
+    case OpLess:
+        return a < b ? 1.0f : 0.0f;
+    case OpLessEqual:
+        return a <= b ? 1.0f : 0.0f;
+    case OpGreater:
+        return a > b ? 1.0f : 0.0f;
+    default:
+        return a >= b ? 1.0f : 0.0f;
+    }
+}
+
+// Whether floatRule applies: a float on the left, a number on the right
+// (taken as a float), and an arithmetic or ordering operator. `b` receives
+// the right operand's float form.
+inline bool floatOperands(int op, const ScriptValue& left, const ScriptValue& right, float& b)
+{
+    const bool floatOperator = (op >= OpGreater && op <= OpLessEqual) || (op >= OpMultiply && op <= OpMinus);
+    if (left.type != ScriptValue::Float || !floatOperator)
+        return false;
+    if (right.type == ScriptValue::Float)
+        b = right.floatValue;
+    else if (right.type == ScriptValue::Integer)
+        b = static_cast<float>(right.intValue);
+    else
+        return false;
+    return true;
+}
+
+// The operator's value when both operands are numbers and its rule for them
+// is one of the above; false, with `result` untouched, when the general rules
+// must decide.
+inline bool numberRule(int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result)
+{
+    int value;
+    if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
+        && integerRule(op, left.intValue, right.intValue, value)) {
+        result.setInt(value);
+        return true;
+    }
+    float b;
+    if (!floatOperands(op, left, right, b))
+        return false;
+    result.setFloat(floatRule(op, left.floatValue, b));
+    return true;
 }
 
 inline bool ScriptInterpreter::isTrue(Sentence* condition)
@@ -112,6 +188,18 @@ inline bool ScriptInterpreter::assignInPlace(Sentence* statement)
         target->isGlobal = 0;
         target->isConst = 0;
         target->intValue = value;
+        return true;
+    }
+    float rightFloat;
+    if (floatOperands(expression->op, *a, *b, rightFloat)) {
+        // As if a fresh float had been assigned.
+        const float result = floatRule(expression->op, a->floatValue, rightFloat);
+        target->type = ScriptValue::Float;
+        target->isGlobal = 0;
+        target->isConst = 0;
+        target->slot = 0;
+        target->intValue = 0;
+        target->floatValue = result;
         return true;
     }
     assignPlain(target, a, b, expression);

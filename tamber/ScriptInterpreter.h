@@ -131,15 +131,21 @@ private:
     [[gnu::noinline]] void executeCall(Sentence* statement);
     [[gnu::noinline]] ControlCode executeSelect(Sentence* statement);
     ScriptValue evaluate(Sentence* node);
+    // The value of an expression: a variable's storage, a constant's value,
+    // or `scratch` (which arrives undefined) holding what was computed.
     const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch)
     {
         if (node->kind == VariableNode)
             return *lookupVariable(node, node->text);
         if (node->kind == ConstantNode && node->value != nullptr)
             return *node->value;
-        scratch = evaluate(node);
+        if (node->kind == OperatorNode)
+            evaluateOperator(node, scratch);
+        else
+            scratch = evaluate(node);
         return scratch;
     }
+    bool isCallFree(Sentence* node);
     // The storage of a variable operand or the value of a constant one;
     // none for operands that must be computed.
     const ScriptValue* simpleOperand(Sentence* node)
@@ -203,7 +209,12 @@ private:
         return stackBase > here && stackBase - here > maxStackBytes;
     }
     void checkParseDepth();
-    void checkRunDepth(Sentence* node);
+    void checkRunDepth(Sentence* node)
+    {
+        if (stackExhausted())
+            throwTooDeep(node);
+    }
+    [[noreturn, gnu::noinline]] void throwTooDeep(Sentence* node);
 
     // Ownership of everything the parse builds.
     Sentence* newNode(Sentence* parent);
