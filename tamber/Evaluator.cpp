@@ -30,8 +30,11 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
         return *lookupVariable(node, node->text);
     case ConstantNode:
         return node->value != nullptr ? *node->value : ScriptValue();
-    case CallNode:
-        return evaluateCall(node);
+    case CallNode: {
+        ScriptValue result;
+        evaluateCall(node, result);
+        return result;
+    }
     case OperatorNode: {
         ScriptValue result;
         evaluateOperator(node, result);
@@ -62,16 +65,12 @@ void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
         applyOperator(node, op, *left, *right, result);
 }
 
-bool ScriptInterpreter::isCallFree(Sentence* node)
+bool ScriptInterpreter::findCalls(Sentence* node)
 {
-    if (node == nullptr)
-        return true;
-    if (node->calls == Sentence::CallsUnknown) {
-        bool none = node->kind == VariableNode || node->kind == ConstantNode
-                    || (node->kind == OperatorNode && isCallFree(node->left) && isCallFree(node->right));
-        node->calls = none ? Sentence::CallsNone : Sentence::CallsSome;
-    }
-    return node->calls == Sentence::CallsNone;
+    const bool none = node->kind == VariableNode || node->kind == ConstantNode
+                      || (node->kind == OperatorNode && isCallFree(node->left) && isCallFree(node->right));
+    node->calls = none ? Sentence::CallsNone : Sentence::CallsSome;
+    return none;
 }
 
 void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
@@ -115,24 +114,50 @@ void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
     holder->shape = Sentence::ShapePlain;
 }
 
-// Both operands computed, the left one completely first. An operand that
-// is a variable is read in place unless the other one may call a function,
-// which could move the value stack or change the variable before the
-// operator is applied.
+// Both operands computed, the left one completely first. A computed left
+// operand is formed in `result` itself, and the operator's rule then reads it
+// there before it writes the value. A left operand that is a variable is read
+// in place unless the right one may call a function, which could move the
+// value stack or change the variable before the operator is applied.
 void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result)
 {
     checkRunDepth(node);
-    ScriptValue leftScratch;
-    ScriptValue rightScratch;
     const ScriptValue* left = &noOperand;
-    if (node->left != nullptr) {
-        if (node->left->kind == VariableNode && !isCallFree(node->right)) {
-            leftScratch = *lookupVariable(node->left, node->left->text);
-            left = &leftScratch;
-        } else {
-            left = &evaluateRef(node->left, leftScratch);
+    if (Sentence* operand = node->left; operand != nullptr) {
+        switch (operand->kind) {
+        case VariableNode:
+            if (isCallFree(node->right)) {
+                left = lookupVariable(operand, operand->text);
+            } else {
+                // Its value as it is now, without the flags of its storage.
+                const ScriptValue& stored = *lookupVariable(operand, operand->text);
+                result.copyNumbers(stored);
+                if (stored.type == ScriptValue::String)
+                    result.stringValue = stored.stringValue;
+                result.isGlobal = 0;
+                result.isConst = 0;
+                result.slot = 0;
+                left = &result;
+            }
+            break;
+        case ConstantNode:
+            if (operand->value != nullptr)
+                left = operand->value;
+            break;
+        case OperatorNode:
+            evaluateOperator(operand, result);
+            left = &result;
+            break;
+        case CallNode:
+            evaluateCall(operand, result);
+            left = &result;
+            break;
+        default:
+            evaluate(operand);
+            break;
         }
     }
+    ScriptValue rightScratch;
     const ScriptValue& right = node->right != nullptr ? evaluateRef(node->right, rightScratch) : noOperand;
     if (node->forTest != nullptr)
         setForTest(node->forTest, right);
@@ -168,6 +193,8 @@ void ScriptInterpreter::throwArithmetic(Sentence* node, const char* message)
                                  function != nullptr ? function->line : 0);
 }
 
+// `left` may be `result` itself: every rule reads its operands before it
+// writes the value.
 void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right,
                                       ScriptValue& result)
 {
@@ -197,9 +224,14 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
         if (left.type == ScriptValue::String) {
             std::string scratch;
             const std::string& tail = right.textOf(scratch);
-            std::string joined;
             if (left.stringValue.size() + tail.size() > maxStringLength)
                 throwArithmetic(node, "String too long");
+            if (&left == &result) {
+                // A text computed for this operator alone grows in place.
+                result.stringValue.append(tail);
+                return;
+            }
+            std::string joined;
             joined.reserve(left.stringValue.size() + tail.size());
             joined.append(left.stringValue).append(tail);
             result.setString(std::move(joined));

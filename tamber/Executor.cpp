@@ -12,8 +12,11 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     auto found = functions.find(name);
     if (found == functions.end() || found->second == nullptr)
         throw TamberRuntimeException("Function not found", name, name, 0);
-    if (callDepth > 0)
-        return invoke(found->second, name, argc);
+    ScriptValue result;
+    if (callDepth > 0) {
+        invoke(found->second, name, argc, result);
+        return result;
+    }
 
     // A top-level call: a run-time error cuts the value stack back to its
     // size before the call, whatever the interrupted frames had pushed.
@@ -22,7 +25,7 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     markStackBase();
     stepsLeft = stepBudget;
     try {
-        return invoke(found->second, name, argc);
+        invoke(found->second, name, argc, result);
     } catch (...) {
         if (stack.size() > sizeBefore)
             stack.resize(sizeBefore);
@@ -30,15 +33,15 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
         callDepth = 0;
         throw;
     }
+    return result;
 }
 
-ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name, int argc)
+void ScriptInterpreter::invoke(Sentence* callee, const std::string& name, int argc, ScriptValue& result)
 {
-    ScriptValue result;
     if (callee->kind == BuiltinNode) {
         if (callee->handler != nullptr)
             callee->handler(&stack, &result, argc);
-        return result;
+        return;
     }
     if (callee->kind != FunctionNode)
         throw TamberRuntimeException("Not a valid function", name, name, 0);
@@ -52,8 +55,8 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
 
     const std::size_t savedBase = frameBase;
     frameBase = stack.size() - static_cast<std::size_t>(argc);
-    const std::size_t locals = static_cast<std::size_t>(callee->localCount - argc);
-    stack.resize(stack.size() + locals);
+    for (int slot = argc; slot < callee->localCount; ++slot)
+        stack.emplace_back();
     ++callDepth;
 
     for (Sentence* statement : callee->statements) {
@@ -69,10 +72,10 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
     else
         result = *returned;
 
-    stack.resize(stack.size() - locals);
+    for (int slot = argc; slot < callee->localCount; ++slot)
+        stack.pop_back();
     frameBase = savedBase;
     --callDepth;
-    return result;
 }
 
 void ScriptInterpreter::countStep(Sentence* statement)
@@ -261,7 +264,8 @@ void ScriptInterpreter::pushArgument(Sentence* argument)
 
 void ScriptInterpreter::executeCall(Sentence* statement)
 {
-    evaluateCall(statement);
+    ScriptValue dropped;
+    evaluateCall(statement, dropped);
 }
 
 ControlCode ScriptInterpreter::executeSelect(Sentence* statement)
@@ -276,7 +280,7 @@ ControlCode ScriptInterpreter::executeSelect(Sentence* statement)
     return ControlCode::Normal;
 }
 
-ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
+void ScriptInterpreter::evaluateCall(Sentence* call, ScriptValue& result)
 {
     // Each argument is pushed as soon as it has its value; locals are
     // addressed from the frame's base, so later arguments still see the
@@ -293,7 +297,6 @@ ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
             throw TamberRuntimeException("Function not found", call->text, call->text, 0);
         callee = found->second;
     }
-    ScriptValue result = invoke(callee, call->text, argc);
+    invoke(callee, call->text, argc, result);
     stack.resize(base);
-    return result;
 }

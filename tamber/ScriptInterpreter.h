@@ -114,7 +114,9 @@ private:
     void parseSelect(Sentence* block, Sentence* node);
 
     // Execution and evaluation.
-    ScriptValue invoke(Sentence* callee, const std::string& name, int argc);
+    // Calls run with their result written into `result`, which arrives
+    // undefined and is no entry of the value stack.
+    void invoke(Sentence* callee, const std::string& name, int argc, ScriptValue& result);
     ControlCode execute(Sentence* statement);
     ControlCode runLoop(Sentence* loop);
     ScriptValue* lookupVariable(Sentence* node, const std::string& name)
@@ -126,7 +128,7 @@ private:
         return resolveVariable(node, name);
     }
     ScriptValue* resolveVariable(Sentence* node, const std::string& name);
-    ScriptValue evaluateCall(Sentence* call);
+    void evaluateCall(Sentence* call, ScriptValue& result);
     [[gnu::noinline]] void pushArgument(Sentence* argument);
     [[gnu::noinline]] void executeCall(Sentence* statement);
     [[gnu::noinline]] ControlCode executeSelect(Sentence* statement);
@@ -141,11 +143,19 @@ private:
             return *node->value;
         if (node->kind == OperatorNode)
             evaluateOperator(node, scratch);
+        else if (node->kind == CallNode)
+            evaluateCall(node, scratch);
         else
             scratch = evaluate(node);
         return scratch;
     }
-    bool isCallFree(Sentence* node);
+    bool isCallFree(Sentence* node)
+    {
+        if (node == nullptr || node->calls == Sentence::CallsNone)
+            return true;
+        return node->calls == Sentence::CallsUnknown && findCalls(node);
+    }
+    [[gnu::noinline]] bool findCalls(Sentence* node);
     // The storage of a variable operand or the value of a constant one;
     // none for operands that must be computed.
     const ScriptValue* simpleOperand(Sentence* node)
