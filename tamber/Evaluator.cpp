@@ -306,6 +306,18 @@ void ScriptInterpreter::assignPlain(ScriptValue* target, const ScriptValue* left
         target->floatValue = 0.0f;
         return;
     }
+    float rightFloat;
+    if (floatOperands(expression->op, *left, *right, rightFloat)) {
+        // As if a fresh float had been assigned.
+        const float value = floatRule(expression->op, left->floatValue, rightFloat);
+        target->type = ScriptValue::Float;
+        target->isGlobal = 0;
+        target->isConst = 0;
+        target->slot = 0;
+        target->intValue = 0;
+        target->floatValue = value;
+        return;
+    }
     ScriptValue result;
     applyOperator(expression, expression->op, *left, *right, result);
     assignValue(*target, std::move(result));

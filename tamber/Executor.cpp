@@ -131,8 +131,30 @@ ControlCode ScriptInterpreter::execute(Sentence* statement)
 
 void ScriptInterpreter::assignComputed(Sentence* statement)
 {
-    // The value first: a call in it may push and move the value stack.
-    ScriptValue value = evaluate(statement->expr);
+    Sentence* expression = statement->expr;
+    if (expression->kind == OperatorNode || expression->kind == CallNode) {
+        // The value first: a call in it may push and move the value stack.
+        ScriptValue value;
+        if (expression->kind == OperatorNode)
+            evaluateOperator(expression, value);
+        else
+            evaluateCall(expression, value);
+        assignValue(*lookupVariable(statement, statement->text), std::move(value));
+        return;
+    }
+    if (expression->kind == VariableNode || (expression->kind == ConstantNode && expression->value != nullptr)) {
+        // Reading a variable or a constant moves nothing, so the value is
+        // copied straight from where it lives.
+        const ScriptValue& source =
+            expression->kind == VariableNode ? *lookupVariable(expression, expression->text) : *expression->value;
+        ScriptValue& target = *lookupVariable(statement, statement->text);
+        if (source.type == ScriptValue::String)
+            target = source;
+        else
+            target.copyNumbers(source);
+        return;
+    }
+    ScriptValue value = evaluate(expression);
     assignValue(*lookupVariable(statement, statement->text), std::move(value));
 }
 

@@ -25,42 +25,12 @@ inline int wrapMultiply(int a, int b)
     return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-// The operators whose rule for two integers can be applied here; false for
-// the others, and for a division or MOD that must fail or needs its special
-// case, which take the general path.
-inline bool integerRule(int op, int a, int b, int& out)
+// The division, MOD and bitwise operators over two integers; false for a
+// division or MOD that must fail or needs its special case, which take the
+// general path.
+inline bool integerRuleOther(int op, int a, int b, int& out)
 {
-    // The commonest first: counting and loop tests.
-    if (op == OpPlus) {
-        out = wrapAdd(a, b);
-        return true;
-    }
-    if (op == OpLessEqual) {
-        out = a <= b;
-        return true;
-    }
     switch (op) {
-    case OpMinus:
-        out = wrapSubtract(a, b);
-        return true;
-    case OpMultiply:
-        out = wrapMultiply(a, b);
-        return true;
-    case OpLess:
-        out = a < b;
-        return true;
-    case OpGreater:
-        out = a > b;
-        return true;
-    case OpGreaterEqual:
-        out = a >= b;
-        return true;
-    case OpEqual:
-        out = a == b;
-        return true;
-    case OpNotEqual:
-        out = a != b;
-        return true;
     case OpMod:
         if (b == 0 || b == -1)
             return false;
@@ -85,6 +55,52 @@ inline bool integerRule(int op, int a, int b, int& out)
         return true;
     default:
         return false;
+    }
+}
+
+// The operators whose rule for two integers can be applied here; false for
+// the others, which take the general path.
+inline bool integerRule(int op, int a, int b, int& out)
+{
+    // The commonest first: counting and loop tests.
+    if (op == OpPlus) {
+        out = wrapAdd(a, b);
+        return true;
+    }
+    if (op == OpLessEqual) {
+        out = a <= b;
+        return true;
+    }
+    switch (op) {
+    case OpPlus:
+        out = wrapAdd(a, b);
+        return true;
+    case OpMinus:
+        out = wrapSubtract(a, b);
+        return true;
+    case OpMultiply:
+        out = wrapMultiply(a, b);
+        return true;
+    case OpLess:
+        out = a < b;
+        return true;
+    case OpLessEqual:
+        out = a <= b;
+        return true;
+    case OpGreater:
+        out = a > b;
+        return true;
+    case OpGreaterEqual:
+        out = a >= b;
+        return true;
+    case OpEqual:
+        out = a == b;
+        return true;
+    case OpNotEqual:
+        out = a != b;
+        return true;
+    default:
+        return integerRuleOther(op, a, b, out);
     }
 }
 
@@ -117,8 +133,9 @@ inline float floatRule(int op, float a, float b)
 // the right operand's float form.
 inline bool floatOperands(int op, const ScriptValue& left, const ScriptValue& right, float& b)
 {
-    const bool floatOperator = (op >= OpGreater && op <= OpLessEqual) || (op >= OpMultiply && op <= OpMinus);
-    if (left.type != ScriptValue::Float || !floatOperator)
+    if (left.type != ScriptValue::Float)
+        return false;
+    if ((op < OpGreater || op > OpLessEqual) && (op < OpMultiply || op > OpMinus))
         return false;
     if (right.type == ScriptValue::Float)
         b = right.floatValue;
@@ -188,18 +205,6 @@ inline bool ScriptInterpreter::assignInPlace(Sentence* statement)
         target->isGlobal = 0;
         target->isConst = 0;
         target->intValue = value;
-        return true;
-    }
-    float rightFloat;
-    if (floatOperands(expression->op, *a, *b, rightFloat)) {
-        // As if a fresh float had been assigned.
-        const float result = floatRule(expression->op, a->floatValue, rightFloat);
-        target->type = ScriptValue::Float;
-        target->isGlobal = 0;
-        target->isConst = 0;
-        target->slot = 0;
-        target->intValue = 0;
-        target->floatValue = result;
         return true;
     }
     assignPlain(target, a, b, expression);
