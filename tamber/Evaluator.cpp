@@ -306,18 +306,33 @@ void ScriptInterpreter::assignPlain(ScriptValue* target, const ScriptValue* left
         target->floatValue = 0.0f;
         return;
     }
+    if (left->type == ScriptValue::Float)
+        assignFloat(target, left, right, expression);
+    else
+        assignComputedPlain(target, left, right, expression);
+}
+
+void ScriptInterpreter::assignFloat(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                    Sentence* expression)
+{
     float rightFloat;
-    if (floatOperands(expression->op, *left, *right, rightFloat)) {
-        // As if a fresh float had been assigned.
-        const float value = floatRule(expression->op, left->floatValue, rightFloat);
-        target->type = ScriptValue::Float;
-        target->isGlobal = 0;
-        target->isConst = 0;
-        target->slot = 0;
-        target->intValue = 0;
-        target->floatValue = value;
+    if (!floatOperands(expression->op, *left, *right, rightFloat)) {
+        assignComputedPlain(target, left, right, expression);
         return;
     }
+    // As if a fresh float had been assigned.
+    const float value = floatRule(expression->op, left->floatValue, rightFloat);
+    target->type = ScriptValue::Float;
+    target->isGlobal = 0;
+    target->isConst = 0;
+    target->slot = 0;
+    target->intValue = 0;
+    target->floatValue = value;
+}
+
+void ScriptInterpreter::assignComputedPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                            Sentence* expression)
+{
     ScriptValue result;
     applyOperator(expression, expression->op, *left, *right, result);
     assignValue(*target, std::move(result));

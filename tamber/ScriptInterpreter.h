@@ -185,6 +185,10 @@ private:
     bool assignInPlace(Sentence* statement);
     [[gnu::noinline]] void assignPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
                                        Sentence* expression);
+    [[gnu::noinline]] void assignFloat(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                       Sentence* expression);
+    [[gnu::noinline]] void assignComputedPlain(ScriptValue* target, const ScriptValue* left,
+                                               const ScriptValue* right, Sentence* expression);
     [[gnu::noinline]] void findShape(Sentence* holder, Sentence* operation);
     const ScriptValue* leftOperand(const Sentence* holder)
     {
