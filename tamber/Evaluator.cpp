@@ -18,29 +18,8 @@ bool isNegative(const ScriptValue& step)
     return step.toInt() < 0;
 }
 
-// The arithmetic and comparison operators over floats; a comparison
-// yields 1 or 0 as a float.
-float floatRule(int op, float a, float b)
-{
-    switch (op) {
-    case OpPlus:
-        return a + b;
-    case OpMinus:
-        return a - b;
-    case OpMultiply:
-        return a * b;
-    case OpDivide:
-        return a / b;
-    case OpLess:
-        return a < b ? 1.0f : 0.0f;
-    case OpLessEqual:
-        return a <= b ? 1.0f : 0.0f;
-    case OpGreater:
-        return a > b ? 1.0f : 0.0f;
-    default:
-        return a >= b ? 1.0f : 0.0f;
-    }
-}
+// The undefined value of a missing operand.
+const ScriptValue noOperand;
 
 } // namespace
 
@@ -51,8 +30,11 @@ ScriptValue ScriptInterpreter::evaluate(Sentence* node)
         return *lookupVariable(node, node->text);
     case ConstantNode:
         return node->value != nullptr ? *node->value : ScriptValue();
-    case CallNode:
-        return evaluateCall(node);
+    case CallNode: {
+        ScriptValue result;
+        evaluateCall(node, result);
+        return result;
+    }
     case OperatorNode: {
         ScriptValue result;
         evaluateOperator(node, result);
@@ -79,13 +61,16 @@ void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
     // variable, so both are read in place.
     const ScriptValue* left = leftOperand(node);
     const ScriptValue* right = rightOperand(node);
-    int value;
-    if (left->type == ScriptValue::Integer && right->type == ScriptValue::Integer
-        && integerRule(op, left->intValue, right->intValue, value)) {
-        result.setInt(value);
-        return;
-    }
-    applyOperator(node, op, *left, *right, result);
+    if (!numberRule(op, *left, *right, result))
+        applyOperator(node, op, *left, *right, result);
+}
+
+bool ScriptInterpreter::findCalls(Sentence* node)
+{
+    const bool none = node->kind == VariableNode || node->kind == ConstantNode
+                      || (node->kind == OperatorNode && isCallFree(node->left) && isCallFree(node->right));
+    node->calls = none ? Sentence::CallsNone : Sentence::CallsSome;
+    return none;
 }
 
 void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
@@ -129,21 +114,55 @@ void ScriptInterpreter::findShape(Sentence* holder, Sentence* operation)
     holder->shape = Sentence::ShapePlain;
 }
 
-// Both operands computed, the left one completely first.
+// Both operands computed, the left one completely first. A computed left
+// operand is formed in `result` itself, and the operator's rule then reads it
+// there before it writes the value. A left operand that is a variable is read
+// in place unless the right one may call a function, which could move the
+// value stack or change the variable before the operator is applied.
 void ScriptInterpreter::evaluateBoth(Sentence* node, int op, ScriptValue& result)
 {
     checkRunDepth(node);
-    const ScriptValue left = node->left != nullptr ? evaluate(node->left) : ScriptValue();
-    const ScriptValue right = node->right != nullptr ? evaluate(node->right) : ScriptValue();
+    const ScriptValue* left = &noOperand;
+    if (Sentence* operand = node->left; operand != nullptr) {
+        switch (operand->kind) {
+        case VariableNode:
+            if (isCallFree(node->right)) {
+                left = lookupVariable(operand, operand->text);
+            } else {
+                // Its value as it is now, without the flags of its storage.
+                const ScriptValue& stored = *lookupVariable(operand, operand->text);
+                result.copyNumbers(stored);
+                if (stored.type == ScriptValue::String)
+                    result.stringValue = stored.stringValue;
+                result.isGlobal = 0;
+                result.isConst = 0;
+                result.slot = 0;
+                left = &result;
+            }
+            break;
+        case ConstantNode:
+            if (operand->value != nullptr)
+                left = operand->value;
+            break;
+        case OperatorNode:
+            evaluateOperator(operand, result);
+            left = &result;
+            break;
+        case CallNode:
+            evaluateCall(operand, result);
+            left = &result;
+            break;
+        default:
+            evaluate(operand);
+            break;
+        }
+    }
+    ScriptValue rightScratch;
+    const ScriptValue& right = node->right != nullptr ? evaluateRef(node->right, rightScratch) : noOperand;
     if (node->forTest != nullptr)
         setForTest(node->forTest, right);
-    int value;
-    if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
-        && integerRule(op, left.intValue, right.intValue, value)) {
-        result.setInt(value);
-        return;
-    }
-    applyOperator(node, op, left, right, result);
+    if (!numberRule(op, *left, right, result))
+        applyOperator(node, op, *left, right, result);
 }
 
 // The test of a FOR whose step is known only at run time: "<=" after a step
@@ -174,6 +193,8 @@ void ScriptInterpreter::throwArithmetic(Sentence* node, const char* message)
                                  function != nullptr ? function->line : 0);
 }
 
+// `left` may be `result` itself: every rule reads its operands before it
+// writes the value.
 void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue& left, const ScriptValue& right,
                                       ScriptValue& result)
 {
@@ -203,9 +224,14 @@ void ScriptInterpreter::applyOperator(Sentence* node, int op, const ScriptValue&
         if (left.type == ScriptValue::String) {
             std::string scratch;
             const std::string& tail = right.textOf(scratch);
-            std::string joined;
             if (left.stringValue.size() + tail.size() > maxStringLength)
                 throwArithmetic(node, "String too long");
+            if (&left == &result) {
+                // A text computed for this operator alone grows in place.
+                result.stringValue.append(tail);
+                return;
+            }
+            std::string joined;
             joined.reserve(left.stringValue.size() + tail.size());
             joined.append(left.stringValue).append(tail);
             result.setString(std::move(joined));
@@ -280,6 +306,33 @@ void ScriptInterpreter::assignPlain(ScriptValue* target, const ScriptValue* left
         target->floatValue = 0.0f;
         return;
     }
+    if (left->type == ScriptValue::Float)
+        assignFloat(target, left, right, expression);
+    else
+        assignComputedPlain(target, left, right, expression);
+}
+
+void ScriptInterpreter::assignFloat(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                    Sentence* expression)
+{
+    float rightFloat;
+    if (!floatOperands(expression->op, *left, *right, rightFloat)) {
+        assignComputedPlain(target, left, right, expression);
+        return;
+    }
+    // As if a fresh float had been assigned.
+    const float value = floatRule(expression->op, left->floatValue, rightFloat);
+    target->type = ScriptValue::Float;
+    target->isGlobal = 0;
+    target->isConst = 0;
+    target->slot = 0;
+    target->intValue = 0;
+    target->floatValue = value;
+}
+
+void ScriptInterpreter::assignComputedPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                            Sentence* expression)
+{
     ScriptValue result;
     applyOperator(expression, expression->op, *left, *right, result);
     assignValue(*target, std::move(result));

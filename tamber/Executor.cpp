@@ -12,8 +12,11 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     auto found = functions.find(name);
     if (found == functions.end() || found->second == nullptr)
         throw TamberRuntimeException("Function not found", name, name, 0);
-    if (callDepth > 0)
-        return invoke(found->second, name, argc);
+    ScriptValue result;
+    if (callDepth > 0) {
+        invoke(found->second, name, argc, result);
+        return result;
+    }
 
     // A top-level call: a run-time error cuts the value stack back to its
     // size before the call, whatever the interrupted frames had pushed.
@@ -22,7 +25,7 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
     markStackLimit();
     stepsLeft = stepBudget;
     try {
-        return invoke(found->second, name, argc);
+        invoke(found->second, name, argc, result);
     } catch (...) {
         if (stack.size() > sizeBefore)
             stack.resize(sizeBefore);
@@ -30,15 +33,15 @@ ScriptValue ScriptInterpreter::callFunction(const std::string& name, int argc)
         callDepth = 0;
         throw;
     }
+    return result;
 }
 
-ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name, int argc)
+void ScriptInterpreter::invoke(Sentence* callee, const std::string& name, int argc, ScriptValue& result)
 {
-    ScriptValue result;
     if (callee->kind == BuiltinNode) {
         if (callee->handler != nullptr)
             callee->handler(&stack, &result, argc);
-        return result;
+        return;
     }
     if (callee->kind != FunctionNode)
         throw TamberRuntimeException("Not a valid function", name, name, 0);
@@ -73,7 +76,6 @@ ScriptValue ScriptInterpreter::invoke(Sentence* callee, const std::string& name,
         stack.pop_back();
     frameBase = savedBase;
     --callDepth;
-    return result;
 }
 
 void ScriptInterpreter::countStep(Sentence* statement)
@@ -129,17 +131,37 @@ ControlCode ScriptInterpreter::execute(Sentence* statement)
 
 void ScriptInterpreter::assignComputed(Sentence* statement)
 {
-    // The value first: a call in it may push and move the value stack.
-    ScriptValue value = evaluate(statement->expr);
+    Sentence* expression = statement->expr;
+    if (expression->kind == OperatorNode || expression->kind == CallNode) {
+        // The value first: a call in it may push and move the value stack.
+        ScriptValue value;
+        if (expression->kind == OperatorNode)
+            evaluateOperator(expression, value);
+        else
+            evaluateCall(expression, value);
+        assignValue(*lookupVariable(statement, statement->text), std::move(value));
+        return;
+    }
+    if (expression->kind == VariableNode || (expression->kind == ConstantNode && expression->value != nullptr)) {
+        // Reading a variable or a constant moves nothing, so the value is
+        // copied straight from where it lives.
+        const ScriptValue& source =
+            expression->kind == VariableNode ? *lookupVariable(expression, expression->text) : *expression->value;
+        ScriptValue& target = *lookupVariable(statement, statement->text);
+        if (source.type == ScriptValue::String)
+            target = source;
+        else
+            target.copyNumbers(source);
+        return;
+    }
+    ScriptValue value = evaluate(expression);
     assignValue(*lookupVariable(statement, statement->text), std::move(value));
 }
 
-void ScriptInterpreter::checkRunDepth(Sentence* node)
+void ScriptInterpreter::throwTooDeep(Sentence* node)
 {
-    if (stackExhausted()) {
-        const std::string name = node->function != nullptr ? node->function->text : std::string();
-        throw TamberRuntimeException("Recursion too deep", name, name, 0);
-    }
+    const std::string name = node->function != nullptr ? node->function->text : std::string();
+    throw TamberRuntimeException("Recursion too deep", name, name, 0);
 }
 
 ControlCode ScriptInterpreter::executeOther(Sentence* statement)
@@ -239,29 +261,33 @@ ScriptValue* ScriptInterpreter::resolveVariable(Sentence* node, const std::strin
 
 void ScriptInterpreter::pushArgument(Sentence* argument)
 {
-    // An operator over plain operands pushes nothing and changes nothing, so
-    // its value can be formed in the new entry itself.
-    if (argument->kind == OperatorNode && argument->shape == Sentence::ShapePlain && argument->expr == nullptr) {
+    // An operator without calls in it pushes nothing and changes nothing,
+    // so its value can be formed in the new entry itself.
+    if (argument->kind == OperatorNode && argument->expr == nullptr && isCallFree(argument)) {
         stack.emplace_back();
         evaluateOperator(argument, stack.back());
         return;
     }
-    // Otherwise the value is complete before the push, which may move the
-    // stack.
-    ScriptValue value;
-    if (argument->kind == VariableNode || argument->kind == ConstantNode) {
-        const ScriptValue* simple = simpleOperand(argument);
-        if (simple != nullptr)
-            value = *simple;
+    // A variable's entry is copied straight onto the stack (push_back copes
+    // with an element of the vector itself); any other value is complete
+    // before the push, which may move the stack.
+    if (argument->kind == VariableNode) {
+        stack.push_back(*lookupVariable(argument, argument->text));
+    } else if (argument->kind == ConstantNode) {
+        if (argument->value != nullptr)
+            stack.push_back(*argument->value);
+        else
+            stack.emplace_back();
     } else {
-        value = evaluate(argument);
+        ScriptValue value = evaluate(argument);
+        stack.push_back(std::move(value));
     }
-    stack.push_back(std::move(value));
 }
 
 void ScriptInterpreter::executeCall(Sentence* statement)
 {
-    evaluateCall(statement);
+    ScriptValue dropped;
+    evaluateCall(statement, dropped);
 }
 
 ControlCode ScriptInterpreter::executeSelect(Sentence* statement)
@@ -276,7 +302,7 @@ ControlCode ScriptInterpreter::executeSelect(Sentence* statement)
     return ControlCode::Normal;
 }
 
-ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
+void ScriptInterpreter::evaluateCall(Sentence* call, ScriptValue& result)
 {
     // Each argument is pushed as soon as it has its value; locals are
     // addressed from the frame's base, so later arguments still see the
@@ -293,7 +319,6 @@ ScriptValue ScriptInterpreter::evaluateCall(Sentence* call)
             throw TamberRuntimeException("Function not found", call->text, call->text, 0);
         callee = found->second;
     }
-    ScriptValue result = invoke(callee, call->text, argc);
+    invoke(callee, call->text, argc, result);
     stack.resize(base);
-    return result;
 }

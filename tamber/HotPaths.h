@@ -25,8 +25,41 @@ inline int wrapMultiply(int a, int b)
     return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-// The operators whose rule for two integers needs no check; false for the
-// others, which take the general path.
+// The division, MOD and bitwise operators over two integers; false for a
+// division or MOD that must fail or needs its special case, which take the
+// general path.
+inline bool integerRuleOther(int op, int a, int b, int& out)
+{
+    switch (op) {
+    case OpMod:
+        if (b == 0 || b == -1)
+            return false;
+        out = a % b;
+        return true;
+    case OpDivide:
+        if (b == 0 || b == -1)
+            return false;
+        out = a / b;
+        return true;
+    case OpAnd:
+        out = a & b;
+        return true;
+    case OpOr:
+        out = a | b;
+        return true;
+    case OpXor:
+        out = a ^ b;
+        return true;
+    case OpNot:
+        out = b == 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The operators whose rule for two integers can be applied here; false for
+// the others, which take the general path.
 inline bool integerRule(int op, int a, int b, int& out)
 {
     // The commonest first: counting and loop tests.
@@ -67,8 +100,68 @@ inline bool integerRule(int op, int a, int b, int& out)
         out = a != b;
         return true;
     default:
-        return false;
+        return integerRuleOther(op, a, b, out);
     }
+}
+
+// The arithmetic and comparison operators over floats; a comparison yields
+// 1 or 0 as a float.
+inline float floatRule(int op, float a, float b)
+{
+    switch (op) {
+    case OpPlus:
+        return a + b;
+    case OpMinus:
+        return a - b;
+    case OpMultiply:
+        return a * b;
+    case OpDivide:
+        return a / b;
+    case OpLess:
+        return a < b ? 1.0f : 0.0f;
+    case OpLessEqual:
+        return a <= b ? 1.0f : 0.0f;
+    case OpGreater:
+        return a > b ? 1.0f : 0.0f;
+    default:
+        return a >= b ? 1.0f : 0.0f;
+    }
+}
+
+// Whether floatRule applies: a float on the left, a number on the right
+// (taken as a float), and an arithmetic or ordering operator. `b` receives
+// the right operand's float form.
+inline bool floatOperands(int op, const ScriptValue& left, const ScriptValue& right, float& b)
+{
+    if (left.type != ScriptValue::Float)
+        return false;
+    if ((op < OpGreater || op > OpLessEqual) && (op < OpMultiply || op > OpMinus))
+        return false;
+    if (right.type == ScriptValue::Float)
+        b = right.floatValue;
+    else if (right.type == ScriptValue::Integer)
+        b = static_cast<float>(right.intValue);
+    else
+        return false;
+    return true;
+}
+
+// The operator's value when both operands are numbers and its rule for them
+// is one of the above; false, with `result` untouched, when the general rules
+// must decide.
+inline bool numberRule(int op, const ScriptValue& left, const ScriptValue& right, ScriptValue& result)
+{
+    int value;
+    if (left.type == ScriptValue::Integer && right.type == ScriptValue::Integer
+        && integerRule(op, left.intValue, right.intValue, value)) {
+        result.setInt(value);
+        return true;
+    }
+    float b;
+    if (!floatOperands(op, left, right, b))
+        return false;
+    result.setFloat(floatRule(op, left.floatValue, b));
+    return true;
 }
 
 inline bool ScriptInterpreter::isTrue(Sentence* condition)

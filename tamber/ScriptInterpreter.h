@@ -111,7 +111,9 @@ private:
     void parseSelect(Sentence* block, Sentence* node);
 
     // Execution and evaluation.
-    ScriptValue invoke(Sentence* callee, const std::string& name, int argc);
+    // Calls run with their result written into `result`, which arrives
+    // undefined and is no entry of the value stack.
+    void invoke(Sentence* callee, const std::string& name, int argc, ScriptValue& result);
     ControlCode execute(Sentence* statement);
     ControlCode runLoop(Sentence* loop);
     ScriptValue* lookupVariable(Sentence* node, const std::string& name)
@@ -123,20 +125,34 @@ private:
         return resolveVariable(node, name);
     }
     ScriptValue* resolveVariable(Sentence* node, const std::string& name);
-    ScriptValue evaluateCall(Sentence* call);
+    void evaluateCall(Sentence* call, ScriptValue& result);
     [[gnu::noinline]] void pushArgument(Sentence* argument);
     [[gnu::noinline]] void executeCall(Sentence* statement);
     [[gnu::noinline]] ControlCode executeSelect(Sentence* statement);
     ScriptValue evaluate(Sentence* node);
+    // The value of an expression: a variable's storage, a constant's value,
+    // or `scratch` (which arrives undefined) holding what was computed.
     const ScriptValue& evaluateRef(Sentence* node, ScriptValue& scratch)
     {
         if (node->kind == VariableNode)
             return *lookupVariable(node, node->text);
         if (node->kind == ConstantNode && node->value != nullptr)
             return *node->value;
-        scratch = evaluate(node);
+        if (node->kind == OperatorNode)
+            evaluateOperator(node, scratch);
+        else if (node->kind == CallNode)
+            evaluateCall(node, scratch);
+        else
+            scratch = evaluate(node);
         return scratch;
     }
+    bool isCallFree(Sentence* node)
+    {
+        if (node == nullptr || node->calls == Sentence::CallsNone)
+            return true;
+        return node->calls == Sentence::CallsUnknown && findCalls(node);
+    }
+    [[gnu::noinline]] bool findCalls(Sentence* node);
     // The storage of a variable operand or the value of a constant one;
     // none for operands that must be computed.
     const ScriptValue* simpleOperand(Sentence* node)
@@ -166,6 +182,10 @@ private:
     bool assignInPlace(Sentence* statement);
     [[gnu::noinline]] void assignPlain(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
                                        Sentence* expression);
+    [[gnu::noinline]] void assignFloat(ScriptValue* target, const ScriptValue* left, const ScriptValue* right,
+                                       Sentence* expression);
+    [[gnu::noinline]] void assignComputedPlain(ScriptValue* target, const ScriptValue* left,
+                                               const ScriptValue* right, Sentence* expression);
     [[gnu::noinline]] void findShape(Sentence* holder, Sentence* operation);
     const ScriptValue* leftOperand(const Sentence* holder)
     {
@@ -198,7 +218,12 @@ private:
         return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackLimit;
     }
     void checkParseDepth();
-    void checkRunDepth(Sentence* node);
+    void checkRunDepth(Sentence* node)
+    {
+        if (stackExhausted())
+            throwTooDeep(node);
+    }
+    [[noreturn, gnu::noinline]] void throwTooDeep(Sentence* node);
 
     // Ownership of everything the parse builds.
     Sentence* newNode(Sentence* parent);

@@ -1,5 +1,6 @@
 #include "tamber/ScriptValue.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@ namespace {
 
 void formatInt(int value, std::string& out)
 {
+    // Base 10 with a leading "-", as "%d" writes it, without the cost of
+    // parsing a format.
     char buffer[16];
-    int length = std::snprintf(buffer, sizeof buffer, "%d", value);
-    out.assign(buffer, static_cast<std::size_t>(length));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.assign(buffer, written.ptr);
 }
 
 void formatFloat(float value, std::string& out)

@@ -62,6 +62,12 @@ public:
     const ScriptValue* leftFixed = nullptr;
     const ScriptValue* rightFixed = nullptr;
 
+    // For an expression node: whether evaluating it can call a function,
+    // found on first run. A tree without calls neither pushes on the value
+    // stack nor changes a variable, so its operands can be read in place.
+    enum : std::uint8_t { CallsUnknown = 0, CallsNone = 1, CallsSome = 2 };
+    std::uint8_t calls = CallsUnknown;
+
     explicit Sentence(Sentence* parent = nullptr);
     Sentence(Sentence* parent, Sentence* prev, Sentence* next, int line, const std::string& text);
     Sentence(const Sentence&) = default;

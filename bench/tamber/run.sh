@@ -1,8 +1,12 @@
 #!/bin/bash
-# Times the same three programs (recursive fib(27), 10 million integer
-# additions, a 100 000-character string built one character at a time) in
-# Tamber, Lua 5.4, yabasic and bwbasic, and prints each time with its ratio
-# to Lua. Installs the three other interpreters (Debian packages) if missing.
+# Times the same seven programs (recursive fib(27), 10 million integer
+# additions, a 100 000-character string built one character at a time,
+# 2 million calls of a 4-argument function, 1000 x 1000 passes through
+# SELECT CASE, IF/ELSE and MOD, 50 000 lines of 20 pieces built and compared,
+# a 200 x 200 Mandelbrot set in floats) in Tamber, Lua 5.4, yabasic and
+# bwbasic, and prints each time with its ratio to Lua. Each program prints a
+# checksum; a run that does not print the expected one counts as failed.
+# Installs the three other interpreters (Debian packages) if missing.
 #   bench/tamber/run.sh [build-dir]     (default: build-bench, Release)
 # TIMEOUT (seconds, default 120) bounds each run; a run cut off shows ">N".
 # REPEAT (default 5): each time is the best of that many runs.
@@ -65,7 +69,7 @@ ratio() {
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 printf "%-8s %10s %10s %10s %10s   %s\n" program tamber lua5.4 yabasic bwbasic "ratio to Lua (tamber yabasic bwbasic)"
-for entry in fib:196418 loop:10000000 string:100000; do
+for entry in fib:196418 loop:10000000 string:100000 calls:4000000 branch:832750 lines:3938300 mandel:10812; do
     name="${entry%%:*}" want="${entry#*:}"
     t=$(timed "$tmp/t" "$want" "$tamber" "$name.tbs")
     l=$(timed "$tmp/l" "$want" lua5.4 "$name.lua")

@@ -113,6 +113,33 @@ const Case cases[] = {
      "FUNCTION Add(a, b)\n  Add = a + b\nEND FUNCTION\nFUNCTION Main\n  x = 1, y = 10\n  print Add(Add(x, y), Add(y, x + y))\n"
      "END FUNCTION\n",
      "32\n"},
+    {"IntegerOperatorsOverVariables",
+     "FUNCTION Main\n  a = 7, b = 3, n = -7, z = 0, m = -1, lo = -2147483647 - 1\n"
+     "  print a MOD b, n MOD 2, a MOD m, lo MOD m, a / b, n / 2, a / m, z / a\n"
+     "  print a AND b, a OR 8, a XOR b, NOT z, NOT a, a MOD b * 10 + a / b\nEND FUNCTION\n",
+     "1 -1 0 0 2 -3 -7 0\n3 15 4 1 0 12\n"},
+    {"FloatOperatorsOverVariables",
+     "FUNCTION Main\n  f = 2.5, g = 0.5, i = 2, s = \"1.5\"\n"
+     "  print f * i, f / i, f - g, f + s, f < i, f >= 2.5, f > g, i + f, i * f\n"
+     "  h = f * f\n  k = f + i\n  e = f / 0\n  print h, k, e > 1000000, f = g, f AND 3, f MOD i\nEND FUNCTION\n",
+     "5.000000 1.250000 2.000000 4.000000 0.000000 1.000000 1.000000 4 4\n"
+     "6.250000 4.500000 1.000000 0 2 0\n"},
+    {"ComputedLeftOperandsOfEveryType",
+     "FUNCTION Two\n  Two = 2\nEND FUNCTION\n"
+     "FUNCTION Main\n  n = 5, f = 1.5, s = \"ab\"\n"
+     "  t = s + n + \"!\" + f\n  u = (s + n) = \"ab5\"\n  v = n * 2 + Two() * f - 1\n  w = Two() + n + s\n"
+     "  print t, s, u, v, w\nEND FUNCTION\n",
+     "ab5!1.500000 ab 1 11 7\n"},
+    {"LocalLeftOperandSurvivesTheStackGrowingUnderACall",
+     "FUNCTION Deep(n)\n  DIM a, b, c, d, e, f, g, h\n  IF n > 0 THEN\n    Deep = Deep(n - 1) + 1\n  ELSE\n"
+     "    Deep = 0\n  END IF\nEND FUNCTION\n"
+     "FUNCTION Main\n  x = \"left \", y = 7\n  z = x + Deep(300)\n  q = y + Deep(300)\n  print z, q\nEND FUNCTION\n",
+     "left 300 307\n"},
+    {"ArgumentsCopiedFromFramesAsTheStackGrows",
+     "FUNCTION R(n, a, b, c)\n  IF n = 0 THEN\n    R = a + \"/\" + b + \"/\" + c\n  ELSE\n"
+     "    R = R(n - 1, b, a, c + 1) + \"\"\n  END IF\nEND FUNCTION\n"
+     "FUNCTION Main\n  print R(257, \"p\", \"q\", 0)\n  print R(100, 1, 2 * 3 - 4, 0)\nEND FUNCTION\n",
+     "q/p/257\n103\n"},
     {"UnclosedParenthesisIsASyntaxError",
      "FUNCTION Main\n  x = 1 (2\nEND FUNCTION\n",
      "load error: At line 2 : Syntax error: missing ')' for : (\n"},

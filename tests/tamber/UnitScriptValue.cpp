@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,6 +60,19 @@ TEST(UnitScriptValue, TextForms)
     // The exact value of the float nearest to 1e20, all 21 digits.
     EXPECT_EQ("100000002004087734272.000000", fromFloat(1.0e20f).toString());
     EXPECT_EQ("undefined", ScriptValue().toString());
+}
+
+TEST(UnitScriptValue, IntegerTextForms)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "0"}, {7, "7"}, {-1, "-1"}, {1000, "1000"}, {-90210, "-90210"},
+        {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+    };
+    for (const auto& [number, text] : cases) {
+        ScriptValue value;
+        value.setInt(number);
+        EXPECT_EQ(text, value.toString()) << number;
+    }
 }
 
 TEST(UnitScriptValue, ToStringKeepsTheTypeAndTheText)

@@ -1,0 +1,7 @@
+DEF FNMIX(A, B, C, D) = A + B - C + D
+S = 0
+FOR I = 1 TO 2000000
+  S = FNMIX(S, I, I, 2)
+NEXT I
+PRINT S
+SYSTEM
