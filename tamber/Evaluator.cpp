@@ -67,6 +67,12 @@ void ScriptInterpreter::evaluateOperator(Sentence* node, ScriptValue& result)
 
 bool ScriptInterpreter::findCalls(Sentence* node)
 {
+    // A tree too deep to walk here is taken to call: the general path is
+    // always right, and evaluating it reports the depth in the usual way.
+    if (stackExhausted()) {
+        node->calls = Sentence::CallsSome;
+        return false;
+    }
     const bool none = node->kind == VariableNode || node->kind == ConstantNode
                       || (node->kind == OperatorNode && isCallFree(node->left) && isCallFree(node->right));
     node->calls = none ? Sentence::CallsNone : Sentence::CallsSome;
