@@ -37,6 +37,10 @@
 #                                      output holds TEXT, within SECS
 #                   output TEXT        standard output already holds TEXT
 #                   no-output TEXT     standard output does not hold TEXT yet
+#                   touch NAME         create file NAME in the game's working
+#                                      directory: a script can wait for it
+#                                      (through system) instead of guessing
+#                                      how long the runner's checks take
 #                   signal NAME        send the game a signal (INT, TERM)
 #                   running            the game must still be running
 #                   exit-within SECS   the game must end within SECS
@@ -279,6 +283,8 @@ if [ -f "$case_dir/actions" ]; then
             has_output "$args" || fail "no '$args' yet" ;;
         no-output)
             has_output "$args" && fail "'$args' came too early" ;;
+        touch)
+            touch "$run/$args" ;;
         signal)
             kill -s "$args" "$pid" ;;
         running)
