@@ -17,7 +17,8 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan -j"$(nproc)" --target stage_data scripthost_tests brenmoor brenmoor-events
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
-# The instrumented game starts and shuts down more slowly; the cases' time
-# limits for ending the game are doubled.
+# The instrumented game starts, draws and shuts down more slowly: every time
+# limit of the cases is doubled (the waiting steps only wait longer; the
+# limits that show something ends promptly stay tight enough to mean it).
 export BRENMOOR_E2E_TIME_FACTOR=2
 ctest --test-dir build-tsan -L scripthost --output-on-failure -j"$(nproc)" --timeout 180

@@ -30,8 +30,8 @@ export XAUTHORITY=$work/Xauthority
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 xauth -q add :0 . "$cookie" 2>/dev/null
 # The server picks a free display number itself and writes it once it
-# accepts connections.
-setsid Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 800x600x24 \
+# accepts connections. It ends with the launcher, even one killed outright.
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 800x600x24 \
     3> "$work/display" 2> "$work/server.log" &
 server=$!
 display=

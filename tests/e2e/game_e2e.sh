@@ -8,21 +8,64 @@
 # once a frame rather than in short rests.
 #
 # Usage: game_e2e.sh windowed|fullscreen <game program> <run directory>
+#
+# Each scenario gets an X server of its own, so the second never meets the
+# first game's window or keyboard grab. A scenario that could not get its
+# display is tried again. BRENMOOR_E2E_TIME_FACTOR (default 1) stretches every
+# time limit.
 set -u
 
 kind=$1
 game=$(realpath "$2")
 rundir=$(realpath "$3")
+scenario=${4:-}
 
-if [ -z "${BRENMOOR_E2E_DISPLAY:-}" ]; then
-    # Parallel runs of xvfb-run -a race for the same display number when they
-    # all start their search at the same one; start at a random number.
-    exec timeout 120 xvfb-run -a -n $((100 + RANDOM % 3000)) -s '-screen 0 800x600x24' \
-        env BRENMOOR_E2E_DISPLAY=1 bash "$0" "$@"
+# Prints SECONDS times the time factor.
+scaled() {
+    awk -v s="$1" -v f="${BRENMOOR_E2E_TIME_FACTOR:-1}" 'BEGIN { print s * f }'
+}
+
+if [ -z "$scenario" ]; then
+    with_xvfb=$(dirname "$(realpath "$0")")/with-xvfb.sh
+    limit=$(scaled 90)
+    failures=0
+    for scenario in esc term; do
+        for attempt in 1 2 3 4; do
+            timeout -k 5 "$limit" "$with_xvfb" bash "$0" "$kind" "$game" "$rundir" "$scenario"
+            status=$?
+            [ "$status" -eq 75 ] || break
+            echo "($kind-$scenario: no usable display, trying again)"
+            sleep 0.$((RANDOM % 9 + 1))
+        done
+        case $status in
+        0) ;;
+        124) echo "FAIL ($kind-$scenario): did not end within $limit s"; failures=$((failures + 1)) ;;
+        137) echo "FAIL ($kind-$scenario): killed (at the $limit s limit, or from outside)"; failures=$((failures + 1)) ;;
+        *) failures=$((failures + 1)) ;;
+        esac
+    done
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures failure(s)"
+        exit 1
+    fi
+    echo "Both scenarios ended with status 0."
+    exit 0
 fi
 
+# One scenario, on the display given.
+scenario=$kind-$scenario
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+runner=
+# Kills the game and the timeout that runs it.
+kill_game() {
+    local child
+    for child in $(pgrep -P "$runner"); do
+        kill -KILL "$child" 2>/dev/null
+    done
+    kill -KILL "$runner" 2>/dev/null
+}
+# Whatever fails, no game outlives the scenario.
+trap '[ -n "$runner" ] && kill_game; rm -rf "$work"' EXIT
 mkdir "$work/nobin"    # the game's PATH: no xmessage, so no message box waits
 failures=0
 
@@ -33,10 +76,10 @@ fail() {
 
 # Waits up to $2 seconds for process $1 to end; 0 when it ended.
 wait_gone() {
-    local pid=$1 deadline=$((SECONDS + $2))
+    local pid=$1 end=$(( $(date +%s%3N) + $(awk -v s="$2" 'BEGIN { printf "%d", s * 1000 }') ))
     while kill -0 "$pid" 2>/dev/null; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
+        [ "$(date +%s%3N)" -ge "$end" ] && return 1
+        sleep 0.05
     done
     return 0
 }
@@ -68,65 +111,66 @@ check_frame_sleeps() {
         fail "the frame loop gave up the CPU $((after - before)) times in 2 s (at most 600 expected)"
 }
 
-run_scenario() {
-    scenario=$kind-$1
-    local dir="$work/$scenario"
-    cp -r "$rundir" "$dir"
-    cp "$game" "$dir/game"
-    cd "$dir" || return
+dir="$work/$scenario"
+cp -r "$rundir" "$dir"
+cp "$game" "$dir/game"
+cd "$dir" || exit 1
 
-    PATH="$work/nobin" /usr/bin/timeout 30 ./game >stdout.log 2>stderr.log &
-    local runner=$!
+# The game and its timeout die with this script, however that ends.
+PATH="$work/nobin" /usr/bin/setpriv --pdeathsig KILL /usr/bin/timeout "$(scaled 30)" \
+    /usr/bin/setpriv --pdeathsig KILL ./game >stdout.log 2>stderr.log &
+runner=$!
 
-    # The window exists before the mode is set; wait until it has the mode's
-    # size and is shown.
-    local wid="" deadline=$((SECONDS + 10))
-    while [ -z "$wid" ] && [ "$SECONDS" -lt "$deadline" ]; do
-        wid=$(find_game_window)
-        [ -n "$wid" ] || sleep 0.2
-    done
-    [ -n "$wid" ] || fail "no 800 x 600 game window: $(xwininfo -root -tree | grep -E '^     0x')"
-    grep -qx 'Starting Brenmoor ...' stdout.log || fail "no start-up line on the console"
-    # Let a few frames pass before asking it to end.
-    sleep 1
-    kill -0 "$runner" 2>/dev/null || fail "the game ended on its own"
+# The window exists before the mode is set; wait until it has the mode's
+# size and is shown.
+wid=""
+end=$(( $(date +%s%3N) + $(awk -v s="$(scaled 20)" 'BEGIN { printf "%d", s * 1000 }') ))
+while [ -z "$wid" ] && [ "$(date +%s%3N)" -lt "$end" ] && kill -0 "$runner" 2>/dev/null; do
+    wid=$(find_game_window)
+    [ -n "$wid" ] || sleep 0.1
+done
+if [ -z "$wid" ] && grep -q "cannot open display" stderr.log; then
+    exit 75    # the server went away: the caller tries again
+fi
+[ -n "$wid" ] || fail "no 800 x 600 game window: $(xwininfo -root -tree | grep -E '^     0x')"
+grep -qx 'Starting Brenmoor ...' stdout.log || fail "no start-up line on the console"
+# It must keep running by itself: let a few frames pass first.
+sleep 1
+kill -0 "$runner" 2>/dev/null || fail "the game ended on its own"
 
-    local game_pid
-    game_pid=$(pgrep -P "$runner" | head -n 1)
-    case $1 in
-    esc)
-        if [ -n "$game_pid" ]; then check_frame_sleeps "$game_pid"; else fail "no game process"; fi
-        if [ -n "$wid" ]; then
-            xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
-            xdotool keydown Escape
-            sleep 0.3
-            xdotool keyup Escape
-        fi
-        ;;
-    term)
-        if [ -n "$game_pid" ]; then kill -TERM "$game_pid"; else fail "no game process"; fi
-        ;;
-    esac
-
-    if ! wait_gone "$runner" 5; then
-        fail "still running 5 s after the request to end"
-        kill -KILL "$runner" 2>/dev/null
+limit=$(scaled 5)
+case $scenario in
+*-esc)
+    child=$(pgrep -P "$runner" | head -n 1)
+    if [ -n "$child" ]; then check_frame_sleeps "$child"; else fail "no game process"; fi
+    # Held until the game has gone: a frame loop slowed down by load could
+    # miss a short press.
+    if [ -n "$wid" ]; then
+        xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+        xdotool keydown Escape
     fi
-    wait "$runner"
-    local status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
-    if [ "$failures" -ne 0 ]; then
-        echo "--- stdout"; cat stdout.log
-        echo "--- stderr"; cat stderr.log
-    fi
-    cd "$work" || return
-}
+    wait_gone "$runner" "$limit"
+    gone=$?
+    xdotool keyup Escape 2>/dev/null
+    ;;
+*-term)
+    child=$(pgrep -P "$runner" | head -n 1)
+    if [ -n "$child" ]; then kill -TERM "$child"; else fail "no game process"; fi
+    wait_gone "$runner" "$limit"
+    gone=$?
+    ;;
+esac
 
-run_scenario esc
-run_scenario term
-
+if [ "$gone" -ne 0 ]; then
+    fail "still running $limit s after the request to end"
+    kill_game
+fi
+wait "$runner"
+status=$?
+runner=
+[ "$status" -eq 0 ] || fail "exit status $status"
 if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
+    echo "--- stdout"; cat stdout.log
+    echo "--- stderr"; cat stderr.log
     exit 1
 fi
-echo "Both scenarios ended with status 0."

@@ -73,7 +73,8 @@ expect_end() {
     local pid=$1 status
     if ! wait_gone "$pid" "$2"; then
         fail "still running $(scaled "$2") s after it should have ended"
-        kill -KILL "$pid" 2>/dev/null
+        # The launcher leads a process group of its own, with the game in it.
+        kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null
     fi
     wait "$pid"
     status=$?
@@ -142,10 +143,16 @@ run_ctrl_c() {
 
 if [ -z "${BRENMOOR_E2E_DISPLAY:-}" ]; then
     run_ctrl_c
-    # The others on a virtual display of their own; a random start against
-    # parallel runs racing for the same display number.
-    timeout 120 xvfb-run -a -n $((100 + RANDOM % 3000)) -s '-screen 0 800x600x24' \
-        env BRENMOOR_E2E_DISPLAY=1 bash "$0" "$@" || failures=$((failures + 1))
+    # The others on a virtual display of their own, tried again when no
+    # server could be started.
+    with_xvfb=$(dirname "$(realpath "$0")")/with-xvfb.sh
+    for attempt in 1 2 3 4; do
+        timeout -k 5 "$(scaled 120)" "$with_xvfb" env BRENMOOR_E2E_DISPLAY=1 bash "$0" "$@"
+        status=$?
+        [ "$status" -eq 75 ] || break
+        sleep 0.$((RANDOM % 9 + 1))
+    done
+    [ "$status" -eq 0 ] || failures=$((failures + 1))
 else
     run_closed
     run_pipe

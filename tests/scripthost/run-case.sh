@@ -18,46 +18,77 @@
 #                 game runs (needs the event-posting game as GAME)
 #   actions       optional: what to do while the game runs, one per line:
 #                   wait-output TEXT   until standard output holds TEXT
-#                   sleep SECONDS
+#                   wait-colour NAME R G B MIN MAX
+#                                      takes screenshots (the last is kept as
+#                                      NAME) until the share of pixels (in
+#                                      percent) that have this colour is
+#                                      within MIN to MAX
+#                   sleep SECONDS      only to show that something does NOT
+#                                      happen within a time; every check of
+#                                      something that should happen waits
 #                   key KEY SECONDS    hold a key (xdotool name) that long
+#                   key-until KEY TEXT hold a key until standard output holds
+#                                      TEXT
+#                   key-until-exit KEY SECS
+#                                      hold a key until the game ends; it
+#                                      must end within SECS
 #                   click              a left click in the middle of the window
+#                   click-until SECS TEXT
+#                                      click again and again until standard
+#                                      output holds TEXT, within SECS
 #                   output TEXT        standard output already holds TEXT
 #                   no-output TEXT     standard output does not hold TEXT yet
+#                   touch NAME         create file NAME in the game's working
+#                                      directory: a script can wait for it
+#                                      (through system) instead of guessing
+#                                      how long the runner's checks take
 #                   signal NAME        send the game a signal (INT, TERM)
 #                   running            the game must still be running
-#                   exit-within SECS   the game must end within SECS (times
-#                                      BRENMOOR_E2E_TIME_FACTOR, default 1)
+#                   exit-within SECS   the game must end within SECS
 #                   shot NAME          screenshot of the display
 #                   colour NAME R G B MIN MAX
-#                                      share of the screenshot's pixels (in
+#                                      share of screenshot NAME's pixels (in
 #                                      percent) that have this colour
-# Without actions the script must end the game itself. Standard error (sound
-# driver noise) is kept only for the failure report.
+# Every time limit, given or built in, is multiplied by
+# BRENMOOR_E2E_TIME_FACTOR (default 1): sanitizer builds run slower. The
+# waiting steps poll up to their limit, so a loaded machine only makes them
+# take longer. Without actions the script must end the game itself. Standard
+# error (sound driver noise) is kept only for the failure report.
 set -u
+
+factor=${BRENMOOR_E2E_TIME_FACTOR:-1}
+
+# Prints SECONDS times the time factor.
+scaled() {
+    awk -v s="$1" -v f="$factor" 'BEGIN { print s * f }'
+}
 
 if [ "${1:-}" != "--inner" ]; then
     game=$(realpath "$1")
     case_dir=$(realpath "$2")
     data_dir=$(realpath "$3")
+    with_xvfb=$(dirname "$(realpath "$0")")/../e2e/with-xvfb.sh
     work=$(mktemp -d "${TMPDIR:-/tmp}/brenmoor-case.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    # Parallel runs of xvfb-run -a can race for the same display number: the
-    # server then fails to start, or the game meets another run's server and
-    # is refused. Each run starts its search at a random number, and tries
-    # again when the display was not usable (the inner run exits with 75).
+    # Each run has a virtual X server of its own. A run that could not get
+    # one, or whose game could not open it, exits with 75 and is tried again.
+    limit=$(scaled 90)
     for attempt in 1 2 3 4; do
         rm -rf "$work/run"
-        timeout -k 5 60 xvfb-run -a -n $((100 + RANDOM % 3000)) -s '-screen 0 800x600x24' \
-            "$0" --inner "$game" "$case_dir" "$data_dir" "$work" 2> "$work/xvfb.err"
+        timeout -k 5 "$limit" "$with_xvfb" "$0" --inner "$game" "$case_dir" "$data_dir" "$work"
         status=$?
-        if [ "$status" -eq 75 ] || grep -q "Xvfb failed to start" "$work/xvfb.err"; then
+        case $status in
+        75)
             sleep 0.$((RANDOM % 9 + 1))
-            continue
-        fi
-        cat "$work/xvfb.err" >&2
+            continue ;;
+        124)
+            echo "FAIL: the run did not end within $limit s" ;;
+        137)
+            echo "FAIL: the run was killed (at the $limit s limit, or from outside)" ;;
+        esac
         exit $status
     done
-    echo "Xvfb did not start" >&2
+    echo "FAIL: no usable virtual X server in 4 attempts"
     exit 1
 fi
 
@@ -68,12 +99,15 @@ work=$5
 run=$work/run
 out=$work/stdout
 err=$work/stderr
+pid=
+
+# A game left running by a failed step goes with the run.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 
 fail() {
-    # The game could not use the display: another run's server.
+    # The game could not use the display: the server went away.
     if grep -q "Failed to start game." "$out" 2>/dev/null &&
         grep -q -e "Authorization required" -e "cannot open display" "$err" 2>/dev/null; then
-        [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
         exit 75
     fi
     echo "FAIL: $*"
@@ -81,7 +115,6 @@ fail() {
     cat "$out"
     echo "--- standard error (last lines):"
     tail -n 20 "$err"
-    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
     exit 1
 }
 
@@ -111,30 +144,75 @@ if [ -f "$case_dir/status" ]; then
 fi
 
 # A PATH without xmessage, so that a message box prints instead of waiting,
-# unless the case brings programs of its own.
+# unless the case brings programs of its own. The game dies with this script,
+# however that ends.
 mkdir -p "$work/bin"
 if [ -d "$case_dir/bin" ]; then
     cp -r "$case_dir/bin/." "$work/bin/"
 fi
-(cd "$run" && PATH="$work/bin" exec "$game") > "$out" 2> "$err" &
+(cd "$run" && PATH="$work/bin" exec /usr/bin/setpriv --pdeathsig KILL "$game") > "$out" 2> "$err" &
 pid=$!
 
-window() {
-    xdotool search --sync --limit 1 --name "Collision Test" 2>/dev/null | head -n 1
-}
+# How long a step waits for what it expects before it fails.
+wait_limit=$(scaled 20)
 
-# Waits up to $1 seconds for the game to end; true when it has.
-wait_exit() {
-    local end start
-    end=$(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }')
+# Polls a condition (a command) until it holds: false when $1 seconds pass
+# first, or when the game has ended and one last look still finds it false.
+poll() {
+    local limit_ms start
+    limit_ms=$(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }')
+    shift
     start=$(date +%s%3N)
-    while kill -0 "$pid" 2>/dev/null; do
-        if [ $(( $(date +%s%3N) - start )) -ge "$end" ]; then
-            return 1
-        fi
+    until "$@"; do
+        kill -0 "$pid" 2>/dev/null || { "$@"; return; }
+        [ $(( $(date +%s%3N) - start )) -ge "$limit_ms" ] && return 1
         sleep 0.05
     done
-    return 0
+}
+
+has_output() {
+    grep -qF -- "$1" "$out"
+}
+
+game_ended() {
+    ! kill -0 "$pid" 2>/dev/null
+}
+
+# Why a wait for $1 failed.
+missed() {
+    if game_ended; then
+        echo "the game ended before $1"
+    else
+        echo "no $1 within $wait_limit s"
+    fi
+}
+
+# The game's window, found once (a search can take long on a loaded machine)
+# and waited for up to the wait limit.
+wid=
+find_window() {
+    wid=$(xdotool search --limit 1 --name "Collision Test" 2>/dev/null | head -n 1)
+    [ -n "$wid" ]
+}
+
+focus_window() {
+    [ -n "$wid" ] || poll "$wait_limit" find_window || fail "no game window"
+    xdotool windowfocus "$wid" 2>/dev/null
+}
+
+click() {
+    xdotool mousemove --window "$wid" 400 300
+    # The game polls once per frame: hold the button over a few.
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+}
+
+# Clicks unless standard output already holds $1; true once it does.
+clicked_until() {
+    has_output "$1" && return 0
+    click
+    has_output "$1"
 }
 
 colour_share() {
@@ -152,49 +230,73 @@ colour_share() {
             END { printf "%.2f\n", total ? 100 * hit / total : 0 }'
 }
 
+# Takes screenshot $1 (kept for the failure report); true when colour $2 $3 $4
+# covers $5 to $6 percent of it. The share is left in $share.
+colour_within() {
+    share="no screenshot"
+    import -window root "$work/$1.png" 2>/dev/null || return 1
+    share=$(colour_share "$work/$1.png" "$2" "$3" "$4")
+    awk -v s="$share" -v lo="$5" -v hi="$6" 'BEGIN { exit !(s >= lo && s <= hi) }'
+}
+
 if [ -f "$case_dir/actions" ]; then
     while read -r action args; do
         case "$action" in
         ""|"#"*) ;;
         wait-output)
-            waited=0
-            until grep -qF -- "$args" "$out"; do
-                kill -0 "$pid" 2>/dev/null || fail "game ended before printing '$args'"
-                [ "$waited" -ge 200 ] && fail "no '$args' within 10 s"
-                sleep 0.05
-                waited=$((waited + 1))
-            done ;;
+            poll "$wait_limit" has_output "$args" || fail "$(missed "'$args'")" ;;
+        wait-colour)
+            read -r name r g b min max <<< "$args"
+            poll "$wait_limit" colour_within "$name" "$r" "$g" "$b" "$min" "$max" ||
+                fail "$(missed "colour ($r,$g,$b) on $min to $max % of screenshot $name"), last seen $share %" ;;
         sleep)
             sleep "$args" ;;
         key)
             read -r name hold <<< "$args"
-            wid=$(window)
-            [ -n "$wid" ] || fail "no game window"
-            xdotool windowfocus "$wid" 2>/dev/null
+            focus_window
             xdotool keydown "$name"
             sleep "$hold"
             xdotool keyup "$name" ;;
+        key-until)
+            read -r name text <<< "$args"
+            has_output "$text" && continue
+            focus_window
+            xdotool keydown "$name"
+            poll "$wait_limit" has_output "$text"
+            held=$?
+            xdotool keyup "$name"
+            [ "$held" -eq 0 ] || fail "$(missed "'$text'") while $name was held" ;;
+        key-until-exit)
+            read -r name limit <<< "$args"
+            limit=$(scaled "$limit")
+            focus_window
+            xdotool keydown "$name"
+            poll "$limit" game_ended
+            held=$?
+            xdotool keyup "$name" 2>/dev/null
+            [ "$held" -eq 0 ] || fail "the game did not end within $limit s of $name" ;;
         click)
-            wid=$(window)
-            [ -n "$wid" ] || fail "no game window"
-            xdotool windowfocus "$wid" 2>/dev/null
-            xdotool mousemove --window "$wid" 400 300
-            # The game polls once per frame: hold the button over a few.
-            xdotool mousedown 1
-            sleep 0.1
-            xdotool mouseup 1 ;;
+            focus_window
+            click ;;
+        click-until)
+            read -r limit text <<< "$args"
+            limit=$(scaled "$limit")
+            has_output "$text" && continue
+            focus_window
+            poll "$limit" clicked_until "$text" || fail "no '$text' within $limit s of clicking" ;;
         output)
-            grep -qF -- "$args" "$out" || fail "no '$args' yet" ;;
+            has_output "$args" || fail "no '$args' yet" ;;
         no-output)
-            grep -qF -- "$args" "$out" && fail "'$args' came too early" ;;
+            has_output "$args" && fail "'$args' came too early" ;;
+        touch)
+            touch "$run/$args" ;;
         signal)
             kill -s "$args" "$pid" ;;
         running)
             kill -0 "$pid" 2>/dev/null || fail "the game is no longer running" ;;
         exit-within)
-            # Sanitizer builds run slower: they stretch the limit by a factor.
-            limit=$(awk -v s="$args" -v f="${BRENMOOR_E2E_TIME_FACTOR:-1}" 'BEGIN { print s * f }')
-            wait_exit "$limit" || fail "the game did not end within $limit s" ;;
+            limit=$(scaled "$args")
+            poll "$limit" game_ended || fail "the game did not end within $limit s" ;;
         shot)
             import -window root "$work/$args.png" || fail "screenshot $args failed" ;;
         colour)
@@ -208,7 +310,8 @@ if [ -f "$case_dir/actions" ]; then
     done < "$case_dir/actions"
 fi
 
-wait_exit 15 || fail "the game did not end"
+limit=$(scaled 15)
+poll "$limit" game_ended || fail "the game did not end within $limit s"
 wait "$pid"
 status=$?
 pid=
