@@ -13,7 +13,7 @@ fuzz_log=$(mktemp)
 # A process group of its own, ended whole if this script stops first.
 setsid scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
 fuzz_pid=$!
-trap 'kill -- "-$fuzz_pid" 2>/dev/null; rm -f "$fuzz_log"' EXIT
+trap 'kill -- "-$fuzz_pid" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
 
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 # Further checks that need builds of their own (sanitizers).
