@@ -10,7 +10,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Built with clang at -O1 with line tables only: on two cores that builds in
+# about two thirds of the time of gcc's RelWithDebInfo, and the reports
+# still name file and line.
+opt="-O1 -gline-tables-only"
+# A folder configured with another compiler cannot be switched in place.
+grep -qs '^CMAKE_CXX_COMPILER:.*clang++' build-tsan/CMakeCache.txt || rm -rf build-tsan
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="$opt" -DCMAKE_CXX_FLAGS_DEBUG="$opt" \
     -DBRENMOOR_EDITOR=OFF -DBRENMOOR_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" > /dev/null
