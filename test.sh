@@ -6,20 +6,40 @@ cd "$(dirname "$0")"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 
+# Background jobs each get a process group of their own, so that the exit
+# trap ends each whole, compilers included.
+background=()
+trap 'for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+      rm -f "${fuzz_log:-}"' EXIT
+
 # The fuzz check runs one process for a fixed minute and leaves cores idle
 # while the end-to-end tests wait for the game, so it runs beside the rest;
 # its report follows theirs.
 fuzz_log=$(mktemp)
-# A process group of its own, ended whole if this script stops first.
-setsid scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
+set -m
+scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
 fuzz_pid=$!
-trap 'kill -- "-$fuzz_pid" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
+background+=("$fuzz_pid")
+
+# The sanitizer copies build at the lowest priority beside the tests, on the
+# CPU time those leave idle: the end-to-end tests spend much of theirs
+# waiting for the game. The same session keeps the priority meaningful (the
+# kernel weighs sessions against each other first). A build that fails here
+# is built again by its check, which shows why.
+declare -A warm_up
+for check in scripts/check-scripthost-tsan.sh scripts/check-asan.sh; do
+    nice -n 19 "$check" --build-only > /dev/null 2>&1 &
+    warm_up[$check]=$!
+    background+=("$!")
+done
+set +m
 
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 # Further checks that need builds of their own (sanitizers).
 for check in scripts/check-*.sh; do
     [ -e "$check" ] || continue
     [ "$check" = scripts/check-tamber-fuzz.sh ] && continue
+    [ -n "${warm_up[$check]:-}" ] && { wait "${warm_up[$check]}" || true; }
     echo "== $check"
     "$check"
 done

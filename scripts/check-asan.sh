@@ -7,6 +7,7 @@
 # watch bodies, the object list and the collision grid, which hold plain
 # pointers to one another: a pointer that outlives its object, or a cell index
 # outside the grid, stops the run with a report.
+#   --build-only: build only, run no test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
@@ -24,6 +25,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DBRENMOOR_EDITOR=OFF -DBRENMOOR_BENCH=OFF -DBRENMOOR_TESTS=ON >/dev/null
 cmake --build "$build" --target tamber_tests game_tests -j"$(nproc)" >/dev/null
+[ "${1:-}" = --build-only ] && exit 0
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -7,6 +7,7 @@
 # accesses of its own background thread (X input, key[] and mouse state) are
 # not tracked, and what remains to check is exactly the game's two threads:
 # the frame loop and the script thread.
+#   --build-only: build only, run no test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" > /dev/null
 cmake --build build-tsan -j"$(nproc)" --target stage_data scripthost_tests brenmoor brenmoor-events
+[ "${1:-}" = --build-only ] && exit 0
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 # The instrumented game starts, draws and shuts down more slowly: every time
