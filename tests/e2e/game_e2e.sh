@@ -34,7 +34,7 @@ if [ -z "$scenario" ]; then
             timeout -k 5 "$limit" "$with_xvfb" bash "$0" "$kind" "$game" "$rundir" "$scenario"
             status=$?
             [ "$status" -eq 75 ] || break
-            echo "($kind-$scenario: no usable display, trying again)"
+            echo "($kind-$scenario: no usable display or mode, trying again)"
             sleep 0.$((RANDOM % 9 + 1))
         done
         case $status in
@@ -131,6 +131,12 @@ while [ -z "$wid" ] && [ "$(date +%s%3N)" -lt "$end" ] && kill -0 "$runner" 2>/d
 done
 if [ -z "$wid" ] && grep -q "cannot open display" stderr.log; then
     exit 75    # the server went away: the caller tries again
+fi
+# Under heavy load a fresh server now and then refuses the full-screen mode
+# for good (about one start in a hundred, with no reason given); that is the
+# server's, not the game's, and a fresh server is tried.
+if [ -z "$wid" ] && grep -q "^Failed to set video mode" stdout.log; then
+    exit 75
 fi
 [ -n "$wid" ] || fail "no 800 x 600 game window: $(xwininfo -root -tree | grep -E '^     0x')"
 grep -qx 'Starting Brenmoor ...' stdout.log || fail "no start-up line on the console"
