@@ -133,8 +133,8 @@ if [ -z "$wid" ] && grep -q "cannot open display" stderr.log; then
     exit 75    # the server went away: the caller tries again
 fi
 # Under heavy load a fresh server now and then refuses the full-screen mode
-# for good (about one start in a hundred, with no reason given); that is the
-# server's, not the game's, and a fresh server is tried.
+# for as long as it runs (about one start in a hundred, with no reason
+# given); the game reports it and ends, and a fresh server is tried.
 if [ -z "$wid" ] && grep -q "^Failed to set video mode" stdout.log; then
     exit 75
 fi
