@@ -1,5 +1,7 @@
 #include "game/PictureLoader.h"
 
+#include "game/BmpHeader.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ struct BmpFile {
 bool fits(const BmpFile& file)
 {
     std::string bytes = file.bytes();
-    return PictureLoader::headerFits(bytes, bytes.size());
+    return BmpHeader::fits(bytes, bytes.size());
 }
 
 class PictureFolder : public ::testing::Test {
@@ -118,12 +120,13 @@ TEST(PictureLoaderHeader, AcceptsWellFormedPicturesAndRefusesLyingHeaders)
         {"8-bit picture with palette", with([](BmpFile& f) { f.bits = 8; }), true},
         {"1-bit picture", with([](BmpFile& f) { f.bits = 1; }), true},
         {"32-bit with bit fields", with([](BmpFile& f) { f.bits = 32; f.compression = 3; }), true},
-        {"run-length 8-bit", with([](BmpFile& f) { f.bits = 8; f.compression = 1; }), true},
+        {"run-length 8-bit", with([](BmpFile& f) { f.bits = 8; f.compression = 1; }), false},
+        {"run-length 4-bit", with([](BmpFile& f) { f.bits = 4; f.compression = 2; }), false},
         {"OS/2 header", with([](BmpFile& f) { f.infoSize = 12; }), true},
-        {"largest side allowed", with([](BmpFile& f) { f.width = 1; f.height = PictureLoader::maxSide; }), true},
+        {"largest side allowed", with([](BmpFile& f) { f.width = 1; f.height = BmpHeader::maxSide; }), true},
         {"height of a hundred million", with([](BmpFile& f) { f.height = 100000000; }), false},
-        {"width past the bound", with([](BmpFile& f) { f.width = PictureLoader::maxSide + 1; f.height = 1; }), false},
-        {"area past the bound", with([](BmpFile& f) { f.width = 16384; f.height = 16384; f.bits = 8; f.compression = 1; }), false},
+        {"width past the bound", with([](BmpFile& f) { f.width = BmpHeader::maxSide + 1; f.height = 1; }), false},
+        {"area past the bound", with([](BmpFile& f) { f.width = 16384; f.height = 16384; f.bits = 8; }), false},
         {"negative height (top-down)", with([](BmpFile& f) { f.height = -3; }), false},
         {"negative width", with([](BmpFile& f) { f.width = -4; }), false},
         {"zero width", with([](BmpFile& f) { f.width = 0; }), false},
@@ -143,8 +146,8 @@ TEST(PictureLoaderHeader, AcceptsWellFormedPicturesAndRefusesLyingHeaders)
     for (const Case& c : cases)
         EXPECT_EQ(fits(c.file), c.accepted) << c.what;
 
-    EXPECT_FALSE(PictureLoader::headerFits("", 0));
-    EXPECT_FALSE(PictureLoader::headerFits("PK\x03\x04 not a picture at all, long enough to hold a header..", 60));
+    EXPECT_FALSE(BmpHeader::fits("", 0));
+    EXPECT_FALSE(BmpHeader::fits("PK\x03\x04 not a picture at all, long enough to hold a header..", 60));
 }
 
 TEST(PictureLoaderHeader, EveryPictureOfTheGameFits)

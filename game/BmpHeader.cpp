@@ -1,0 +1,86 @@
+#include "game/BmpHeader.h"
+
+namespace {
+
+constexpr std::uint64_t fileHeaderSize = 14;
+// The two layouts the library reads: the Windows header and the older OS/2
+// one with 16-bit sizes.
+constexpr std::uint32_t windowsHeaderSize = 40;
+constexpr std::uint32_t os2HeaderSize = 12;
+static_assert(BmpHeader::headLength == fileHeaderSize + windowsHeaderSize);
+
+constexpr std::uint32_t uncompressed = 0;
+// Run-length pictures (compression 1 and 2) are refused: the library's
+// decoder follows their runs and moves past the picture's own memory.
+constexpr std::uint32_t bitFields = 3;
+
+std::uint32_t little(std::string_view bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+bool depthKnown(std::uint32_t bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool compressionFits(std::uint32_t compression, std::uint32_t bits)
+{
+    switch (compression) {
+    case uncompressed:
+        return true;
+    case bitFields:
+        return bits == 16 || bits == 32;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
+{
+    if (head.size() < fileHeaderSize + 4 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    // A file shorter than its own header says it is has been cut off.
+    if (little(head, 2, 4) > fileLength)
+        return false;
+    const std::uint64_t dataOffset = little(head, 10, 4);
+    const std::uint32_t infoSize = little(head, 14, 4);
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = uncompressed;
+    if (infoSize == windowsHeaderSize && head.size() >= fileHeaderSize + windowsHeaderSize) {
+        width = static_cast<std::int32_t>(little(head, 18, 4));
+        height = static_cast<std::int32_t>(little(head, 22, 4));
+        bits = little(head, 28, 2);
+        compression = little(head, 30, 4);
+    } else if (infoSize == os2HeaderSize && head.size() >= fileHeaderSize + os2HeaderSize) {
+        width = static_cast<std::int16_t>(little(head, 18, 2));
+        height = static_cast<std::int16_t>(little(head, 20, 2));
+        bits = little(head, 24, 2);
+        if (bits == 16 || bits == 32)
+            return false;
+    } else {
+        return false;
+    }
+
+    // The library reads neither top-down (negative height) pictures nor
+    // empty ones.
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide || width * height > maxPixels)
+        return false;
+    if (!depthKnown(bits) || !compressionFits(compression, bits))
+        return false;
+    if (dataOffset < fileHeaderSize + infoSize || dataOffset > fileLength)
+        return false;
+
+    const std::uint64_t dataLength = fileLength - dataOffset;
+    // Rows are padded to whole 32-bit words.
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    return rowBytes * static_cast<std::uint64_t>(height) <= dataLength;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The one rule for which BMP files the game decodes, shared with the map
+// editor so that its catalogue never offers a picture the game refuses. It
+// needs no graphics library: it reads the header bytes alone.
+//
+// The library's BMP reader trusts the header: a height of a hundred million
+// makes it ask for gigabytes, a truncated file decodes as garbage, and its
+// run-length decoder writes past the picture. So only uncompressed (and
+// bit-field) pictures whose header fits the file pass.
+class BmpHeader {
+public:
+    // The largest width or height, and the largest area, a picture may claim;
+    // far beyond any picture of the game, small enough to allocate.
+    static constexpr int maxSide = 16384;
+    static constexpr std::int64_t maxPixels = std::int64_t{1} << 26;
+    // How much of the start of a file the check reads.
+    static constexpr std::size_t headLength = 54;
+
+    // `head` is the start of the file (its first `headLength` bytes, or the
+    // whole file when it is shorter), `fileLength` the file's length in bytes.
+    static bool fits(std::string_view head, std::uint64_t fileLength);
+};
