@@ -223,8 +223,8 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
                  std::string& message)
 {
     const QFileInfo target(QString::fromStdString(path));
-    // The end of a failure message says what became of the target, so it is
-    // told apart from the start: only a file that was there is kept.
+    // A failure message ends with what became of the target, and only a file
+    // that was there before can have been kept.
     const bool hadFile = target.isFile();
     const auto fail = [&](const std::string& reason) {
         message = "Cannot save the map file " + quoted(path) + ": " + reason + "."
