@@ -3,6 +3,7 @@
 #include "editor/NumberConversion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -221,6 +222,25 @@ std::string MapFileText(const MapInfo& map, const PictureNames& names)
 bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::string& path,
                  std::string& message)
 {
+    const QFileInfo target(QString::fromStdString(path));
+    // A failure message ends with what became of the target, and only a file
+    // that was there before can have been kept.
+    const bool hadFile = target.isFile();
+    const auto fail = [&](const std::string& reason) {
+        message = "Cannot save the map file " + quoted(path) + ": " + reason + "."
+            + (hadFile ? " The file is left as it was." : " Nothing was saved.");
+        return false;
+    };
+    // Where there is no folder to save into, the system's reason ("No such
+    // file or directory") names neither the folder nor the fault.
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return fail("the folder " + quoted(folder.filePath().toStdString()) + " does not exist");
+    if (!folder.isDir())
+        return fail(quoted(folder.filePath().toStdString()) + " is not a folder");
+    if (target.isDir())
+        return fail("it is a folder");
+
     const std::string text = MapFileText(map, names);
     QSaveFile file(QString::fromStdString(path));
     int error = 0;
@@ -232,17 +252,30 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
         && attempt(error, [&] { return file.write(text.data(), size) == size; })
         && attempt(error, [&] { return file.flush() && file.error() == QFileDevice::NoError; })
         && attempt(error, [&] { return file.commit(); });
-    if (!saved) {
-        // The temporary file goes with `file`; the old map is untouched.
-        const std::string reason = error != 0 ? std::strerror(error) : file.errorString().toStdString();
-        message = "Cannot save the map file " + quoted(path) + ": " + reason + ". The file is left as it was.";
-        return false;
-    }
+    // The temporary file goes with `file`; an old map is untouched.
+    if (!saved)
+        return fail(error != 0 ? std::strerror(error) : file.errorString().toStdString());
     return true;
 }
 
 bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map, std::string& what)
 {
+    // Some text editors start a file with a byte-order mark. The game's reader
+    // refuses it as a number it cannot read; quoted as such here, the mark
+    // would look like garbage the user never wrote.
+    const struct {
+        std::string_view bytes;
+        const char* encoding;
+    } marks[] = {{"\xEF\xBB\xBF", "UTF-8"}, {"\xFF\xFE", "UTF-16"}, {"\xFE\xFF", "UTF-16"}};
+    for (const auto& mark : marks) {
+        if (text.starts_with(mark.bytes)) {
+            what = std::string("it starts with a ") + mark.encoding
+                + " byte-order mark (some text editors write one), and the game refuses such a file too; save it as "
+                  "plain text without the mark";
+            return false;
+        }
+    }
+
     // The scratch copy keeps the slots past the file's records as they were.
     auto scratch = std::make_unique<MapInfo>(map);
     MapReader in(text);
@@ -290,13 +323,17 @@ bool OpenMapFile(MapInfo& map, const PictureNames& names, const std::string& pat
                  std::string& message)
 {
     QFile file(QString::fromStdString(path));
+    if (QFileInfo(file).isDir()) {
+        message = "Cannot open the map file " + quoted(path) + ": it is a folder.";
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        message = "Cannot open the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        message = "Cannot open the map file " + quoted(path) + ": " + file.errorString().toStdString() + ".";
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        message = "Cannot read the map file " + quoted(path) + ": " + file.errorString().toStdString();
+        message = "Cannot read the map file " + quoted(path) + ": " + file.errorString().toStdString() + ".";
         return false;
     }
     std::string what;

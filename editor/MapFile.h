@@ -24,14 +24,16 @@ bool MapFileCanCarryName(std::string_view name);
 std::string MapFileText(const MapInfo& map, const PictureNames& names);
 
 // Writes the map file through a temporary file that replaces the target only
-// once it is complete. On failure the message names the file and the reason.
+// once it is complete. On failure the message names the file and the reason,
+// and says whether an old file was kept or nothing was saved.
 bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::string& path,
                  std::string& message);
 
 // Reads map text into a copy of `map` and hands it over only when the whole
 // header and every record could be read; otherwise `map` is left as it was and
-// `what` says what is wrong. A name found in the catalogue gets its index, any
-// other name keeps itself with index -1.
+// `what` says what is wrong (a byte-order mark is named as such). A name
+// found in the catalogue gets its index, any other name keeps itself with
+// index -1.
 bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map, std::string& what);
 
 // Reads the map file at the path; on failure the message names the file and

@@ -1,6 +1,8 @@
 #include "editor/ModEditor.h"
 
+#include "editor/FileSizeSignal.h"
 #include "editor/FolderListing.h"
+#include "editor/GamePicture.h"
 #include "editor/MapFile.h"
 #include "editor/MessageBox.h"
 
@@ -23,6 +25,7 @@ QString ModEditor::ProgramPictureFolder()
 
 bool ModEditor::Main(const QString& pictureFolder, QString& error)
 {
+    IgnoreFileSizeSignal();
     form = std::make_unique<frmMap>();
     form->Form_Load();
     form->show();
@@ -36,27 +39,37 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
         error = QStringLiteral("Gridsmith cannot start: the picture folder \"%1\" holds no file.").arg(pictureFolder);
         return false;
     }
-    // A picture whose name a map file cannot carry is left out of the
-    // catalogue, so that no map is ever saved in a form that reads back wrong.
-    QStringList leftOut;
-    files.removeIf([&leftOut](const QString& path) {
+    // The catalogue offers only what a saved map can use: a picture whose name
+    // a map file cannot carry would read back as another name, and one the
+    // game does not load stops the level.
+    QStringList badNames;
+    QStringList refused;
+    files.removeIf([&badNames, &refused](const QString& path) {
         const QString name = QFileInfo(path).fileName();
-        if (MapFileCanCarryName(name.toStdString()))
+        if (!MapFileCanCarryName(name.toStdString()))
+            badNames << QLatin1Char('"') + name + QLatin1Char('"');
+        else if (!GameLoadsPicture(path))
+            refused << QLatin1Char('"') + name + QLatin1Char('"');
+        else
             return false;
-        leftOut << QLatin1Char('"') + name + QLatin1Char('"');
         return true;
     });
-    const QString leftOutText =
-        QStringLiteral("A map file cannot carry a picture name with a blank or a comma; these pictures in \"%1\" are "
-                       "left out: %2.")
-            .arg(pictureFolder, leftOut.join(QStringLiteral(", ")));
+    QString leftOutText = QStringLiteral("These files in \"%1\" are left out of the picture list.").arg(pictureFolder);
+    if (!badNames.isEmpty())
+        leftOutText += QStringLiteral(" A map file cannot carry a name with a blank or a comma: %1.")
+                           .arg(badNames.join(QStringLiteral(", ")));
+    if (!refused.isEmpty())
+        leftOutText += QStringLiteral(" The game cannot load these as pictures (it loads only whole, uncompressed "
+                                      "BMP files): %1.")
+                           .arg(refused.join(QStringLiteral(", ")));
     if (files.isEmpty()) {
-        error = QStringLiteral("Gridsmith cannot start: ") + leftOutText;
+        error = QStringLiteral("Gridsmith cannot start: no picture is left to offer. ") + leftOutText;
         return false;
     }
     std::vector<QImage> pictures;
     for (const QString& path : files) {
-        QImageReader reader(path);
+        // Decoded as the game decodes it, whatever its name ends in.
+        QImageReader reader(path, "bmp");
         QImage picture = reader.read();
         if (picture.isNull()) {
             error = QStringLiteral("Gridsmith cannot start: \"%1\" is not a picture it can read (%2).")
@@ -73,7 +86,7 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
     form->objectList->addItem(QString::fromUtf8("障碍物"));
     form->objectList->addItem(QString::fromUtf8("自由落体"));
     form->objectList->setCurrentIndex(0);
-    if (!leftOut.isEmpty())
+    if (!badNames.isEmpty() || !refused.isEmpty())
         MessageBox::Show(form.get(), leftOutText);
     return true;
 }

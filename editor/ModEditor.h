@@ -14,9 +14,11 @@ public:
     ModEditor();
     ~ModEditor();
 
-    // Loads and shows the window, then fills the catalogue from the folder.
-    // False, with the reason in `error`, when the folder is missing, holds no
-    // file, or holds a file that is not a readable picture.
+    // Loads and shows the window, then fills the catalogue from the folder,
+    // leaving out, with one message, every file whose name a map file cannot
+    // carry or that the game does not load as a picture. False, with the
+    // reason in `error`, when the folder is missing or no picture is left, or
+    // a picture the game loads cannot be read.
     bool Main(const QString& pictureFolder, QString& error);
 
     frmMap& window() { return *form; }

@@ -41,6 +41,44 @@ void writePicture(const QString& path, int width, int height, const QColor& colo
     QVERIFY(picture.save(path, "BMP"));
 }
 
+// A 4 by 4 picture in the BMP's run-length form (8 bits a pixel, a palette of
+// two colours): each row one run of four pixels and an end of line, then the
+// end of the picture. Qt reads it; the game does not.
+void writeRunLengthBmp(const QString& path)
+{
+    QByteArray runs;
+    for (int row = 0; row < 4; ++row)
+        runs.append("\x04\x01\x00\x00", 4);
+    runs.append("\x00\x01", 2);
+    const QByteArray palette("\x00\x00\x00\x00\x00\x00\xff\x00", 8);
+    QByteArray file;
+    auto little = [&file](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            file.append(char((value >> (8 * i)) & 0xff));
+    };
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    file.append("BM");
+    little(offset + quint32(runs.size()), 4);
+    little(0, 4);
+    little(offset, 4);
+    little(40, 4);   // the Windows header
+    little(4, 4);    // width
+    little(4, 4);    // height
+    little(1, 2);    // planes
+    little(8, 2);    // bits a pixel
+    little(1, 4);    // run-length, 8 bits
+    little(quint32(runs.size()), 4);
+    little(2835, 4); // pixels a metre, both ways
+    little(2835, 4);
+    little(2, 4);    // colours used
+    little(0, 4);
+    file.append(palette);
+    file.append(runs);
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), qint64(file.size()));
+}
+
 } // namespace
 
 class FrmMapTest : public QObject {
@@ -690,6 +728,38 @@ private slots:
         ModEditor editorOfNone;
         QVERIFY(!editorOfNone.Main(other.path(), error));
         QVERIFY2(error.contains("my bush.bmp"), qPrintable(error));
+    }
+
+    // The catalogue offers only what the game loads, by the game's own rule:
+    // a PNG and a run-length BMP, both pictures Qt reads, are left out and
+    // named in the one start-up message, beside a name a map cannot carry.
+    void picturesTheGameRefusesAreLeftOut()
+    {
+        QTemporaryDir other;
+        writePicture(other.filePath("good.bmp"), 4, 4, Green);
+        writePicture(other.filePath("my bush.bmp"), 4, 4, Blue);
+        QImage plant(4, 4, QImage::Format_RGB32);
+        plant.fill(Red);
+        QVERIFY(plant.save(other.filePath("plant.png"), "PNG"));
+        writeRunLengthBmp(other.filePath("packed.bmp"));
+        QVERIFY(!QImage(other.filePath("packed.bmp")).isNull());
+        messages.clear();
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QCOMPARE(editorOfOther.window().tileList->count(), 1);
+        QCOMPARE(editorOfOther.window().tileList->itemText(0), QString("good.bmp"));
+        QCOMPARE(messages.size(), 1);
+        const QString& text = messages[0];
+        for (const char* name : {"\"my bush.bmp\"", "\"plant.png\"", "\"packed.bmp\""})
+            QVERIFY2(text.contains(name), qPrintable(text));
+        QVERIFY2(!text.contains("good.bmp"), qPrintable(text));
+        // Each reason is said, and each name stands after its own reason.
+        const qsizetype blank = text.indexOf("blank or a comma");
+        const qsizetype game = text.indexOf("The game cannot load");
+        QVERIFY2(blank >= 0 && game > blank, qPrintable(text));
+        QVERIFY(text.indexOf("my bush.bmp") > blank && text.indexOf("my bush.bmp") < game);
+        QVERIFY(text.indexOf("plant.png") > game && text.indexOf("packed.bmp") > game);
     }
 
     void startUpFailsOnAFolderWithoutPictures()

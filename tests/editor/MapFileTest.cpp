@@ -1,3 +1,4 @@
+#include "editor/FileSizeSignal.h"
 #include "editor/FolderListing.h"
 #include "editor/MapFile.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -122,18 +124,39 @@ TEST_F(MapFileOnDisk, SaveWritesTheTextAndOpenReadsItBack)
     }
 }
 
-TEST_F(MapFileOnDisk, SaveIntoAMissingFolderFailsAndNamesTheFile)
+// A failed save says what became of the target, and only that: where there
+// was no file, no file is "left as it was".
+TEST_F(MapFileOnDisk, FailedSavesSayOnlyWhatIsTrue)
 {
-    std::string message;
-    const std::string target = path("missing/a.map");
-    EXPECT_FALSE(SaveMapFile(*emptyMap(), Names, target, message));
-    EXPECT_NE(message.find(target), std::string::npos) << message;
+    writeFile(path("a-file"), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a-folder"));
+    const struct {
+        const char* target;
+        std::string says;
+    } cases[] = {
+        {"missing/a.map", ": the folder \"" + path("missing") + "\" does not exist. Nothing was saved."},
+        {"missing/deeper/a.map", ": the folder \"" + path("missing/deeper") + "\" does not exist. Nothing was saved."},
+        {"a-file/a.map", ": \"" + path("a-file") + "\" is not a folder. Nothing was saved."},
+        {"a-folder", ": it is a folder. Nothing was saved."},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        const std::string target = path(c.target);
+        EXPECT_FALSE(SaveMapFile(*emptyMap(), Names, target, message)) << c.target;
+        EXPECT_EQ(message, "Cannot save the map file \"" + target + "\"" + c.says);
+    }
+    EXPECT_EQ(readFile(path("a-file")), "x");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"a-file", "a-folder"}));
+    EXPECT_TRUE(QDir(dir.filePath("a-folder")).isEmpty());
 }
 
 // A full disk, made without mounting: a child process saves under a file-size
-// limit (with SIGXFSZ ignored, so the write fails with EFBIG instead of killing
-// it). The small map fits the save's write buffer, so its failure shows only
-// when the buffer is flushed; the large one fails in the middle of writing.
+// limit, with the signal handling that Gridsmith sets up at start (so that the
+// write fails with EFBIG instead of ending the program). The small map fits
+// the save's write buffer, so its failure shows only when the buffer is
+// flushed; the large one fails in the middle of writing. An old file keeps
+// its bytes; where there was none, none is left.
 TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
 {
     auto small = emptyMap();
@@ -145,12 +168,13 @@ TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
         const char* name;
         const MapInfo* map;
         rlim_t limit;
-    } cases[] = {{"small", small.get(), 40}, {"large", large.get(), 4096}};
+        bool oldFile;
+    } cases[] = {{"small", small.get(), 40, true}, {"large", large.get(), 4096, true}, {"new", small.get(), 40, false}};
 
     for (const auto& c : cases) {
-        const std::string target = path("old.map");
+        const std::string target = path(c.oldFile ? "old.map" : "new.map");
         const std::string old = MapFileText(*emptyMap(), Names);
-        writeFile(target, old);
+        writeFile(path("old.map"), old);
         ASSERT_GT(MapFileText(*c.map, Names).size(), c.limit) << c.name;
 
         int pipeEnds[2];
@@ -159,7 +183,8 @@ TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
         ASSERT_NE(child, -1);
         if (child == 0) {
             close(pipeEnds[0]);
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL); // as a plain shell leaves it
+            IgnoreFileSizeSignal();
             const rlimit limit{c.limit, c.limit};
             setrlimit(RLIMIT_FSIZE, &limit);
             std::string message;
@@ -179,7 +204,9 @@ TEST_F(MapFileOnDisk, AFailedSaveLeavesTheOldFileByteForByte)
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the save reported success";
         EXPECT_NE(message.find(target), std::string::npos) << c.name << ": " << message;
         EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << c.name << ": " << message;
-        EXPECT_EQ(readFile(target), old) << c.name;
+        const std::string tail = c.oldFile ? ". The file is left as it was." : ". Nothing was saved.";
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), tail.size())), tail) << message;
+        EXPECT_EQ(readFile(path("old.map")), old) << c.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.map"}) << c.name;
     }
 }
@@ -266,6 +293,12 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
         {header + " 1 \r\ncrate.bmp\r\n 0 -1  1  2  0  0  8  8 \r\n", "record 1: the object type \"-1\""},
         {header + " 1 \r\ncrate.bmp\r\n 0  0  abc  2  0  0  8  8 \r\n", "record 1: x \"abc\""},
         {header + " 1 \r\ncrate.bmp\r\n 0  0  1  2  0  0  40000  8 \r\n", "record 1: the width \"40000\""},
+        // Byte-order marks, as some text editors write them: the game's
+        // reader refuses them too.
+        {"\xEF\xBB\xBF" + header + " 0 \r\n", "it starts with a UTF-8 byte-order mark"},
+        {"\xEF\xBB\xBF", "it starts with a UTF-8 byte-order mark"},
+        {std::string("\xFF\xFE \0" "0\0", 6), "it starts with a UTF-16 byte-order mark"},
+        {std::string("\xFE\xFF\0 \0" "0", 6), "it starts with a UTF-16 byte-order mark"},
     };
     auto map = emptyMap();
     map->bgGreen = 77;
@@ -284,10 +317,18 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
         EXPECT_EQ(map->tiles[1], slot1) << c.what;
     }
 
-    std::string message;
-    EXPECT_FALSE(OpenMapFile(*map, Names, path("no-such.map"), message));
-    EXPECT_NE(message.find(path("no-such.map")), std::string::npos) << message;
-    EXPECT_EQ(MapFileText(*map, Names), before);
+    // Files that cannot be opened at all.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a-folder"));
+    const struct {
+        const char* file;
+        const char* says;
+    } unopenable[] = {{"no-such.map", ": No such file or directory."}, {"a-folder", ": it is a folder."}};
+    for (const auto& c : unopenable) {
+        std::string message;
+        EXPECT_FALSE(OpenMapFile(*map, Names, path(c.file), message));
+        EXPECT_EQ(message, "Cannot open the map file \"" + path(c.file) + "\"" + c.says);
+        EXPECT_EQ(MapFileText(*map, Names), before);
+    }
 }
 
 // A bad field is quoted by a short start only, with bytes that cannot be shown

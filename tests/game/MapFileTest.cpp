@@ -148,6 +148,9 @@ TEST(MapFileTest, UnreadableFileIsRefusedWithOneLineNamingFileAndRecord)
         {"truncated.map", "record 3 of 3"},
         {"text-number.map", "record 2 of 2"},
         {"text-header.map", "header"},
+        // A UTF-8 byte-order mark before the first number, as some text
+        // editors write it: refused, as the map editor refuses it.
+        {"byte-order-mark.map", "header"},
         {"negative-count.map", "-1"},
         {"bad-name-parent.map", "record 2 of 2"},
         {"bad-name-folder.map", "record 2 of 2"},
