@@ -183,6 +183,8 @@ def write_map(path, width, height, background, records, sizes):
 # ground: the guide speaks about the pick-up for five seconds with all keys
 # dropped, so the hero that takes it must stay out of the guard's sight
 # (the guard looks from its top-left corner, 48 pixels above the ground).
+# The platform beside it is high enough for a hero on the crate to walk
+# under it, and low enough to be jumped onto from the crate.
 DEMO = [
     ("tree.bmp", 0, 1, 300, 600),
     ("tree.bmp", 0, 1, 1250, 600),
@@ -194,7 +196,7 @@ DEMO = [
     ("wall.bmp", 1, 0, 0, 560),
     ("wall.bmp", 1, 0, 2360, 360),
     ("wall.bmp", 1, 0, 2360, 560),
-    ("platform.bmp", 1, 0, 480, 640),
+    ("platform.bmp", 1, 0, 500, 600),
     ("platform.bmp", 1, 0, 760, 540),
     ("platform.bmp", 1, 0, 1060, 440),
     ("platform.bmp", 1, 0, 1380, 540),
