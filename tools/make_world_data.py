@@ -175,6 +175,16 @@ def write_map(path, width, height, background, records, sizes):
 # A level three screens wide and a third higher than the screen, so the
 # camera scrolls both ways: walls at both ends, a ground of six tiles,
 # platforms to climb and crates to stand on, with decoration behind.
+#
+# Every platform and crate top can be reached: a jump lifts the feet 165
+# pixels (jump speed 6, gravity 0.12 a frame), and each top is at most 150
+# above a surface within a jump's reach. The big crate at x 400 stands
+# between the pick-up that the main script places at x 330 and the guard's
+# ground: the guide speaks about the pick-up for five seconds with all keys
+# dropped, so the hero that takes it must stay out of the guard's sight
+# (the guard looks from its top-left corner, 48 pixels above the ground).
+# The platform beside it is high enough for a hero on the crate to walk
+# under it, and low enough to be jumped onto from the crate.
 DEMO = [
     ("tree.bmp", 0, 1, 300, 600),
     ("tree.bmp", 0, 1, 1250, 600),
@@ -186,12 +196,13 @@ DEMO = [
     ("wall.bmp", 1, 0, 0, 560),
     ("wall.bmp", 1, 0, 2360, 360),
     ("wall.bmp", 1, 0, 2360, 560),
-    ("platform.bmp", 1, 0, 480, 640),
+    ("platform.bmp", 1, 0, 500, 600),
     ("platform.bmp", 1, 0, 760, 540),
     ("platform.bmp", 1, 0, 1060, 440),
     ("platform.bmp", 1, 0, 1380, 540),
     ("platform.bmp", 1, 0, 1700, 640),
-    ("platform.bmp", 1, 0, 1960, 470),
+    ("platform.bmp", 1, 0, 1960, 500),
+    ("crate_large.bmp", 1, 0, 400, 680),
     ("crate.bmp", 1, 0, 1000, 720),
     ("crate.bmp", 1, 0, 1040, 720),
     ("crate.bmp", 1, 0, 1020, 680),

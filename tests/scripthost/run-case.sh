@@ -9,7 +9,9 @@
 #   expected.txt  the exact standard output expected; a line that starts
 #                 with "~ " is a regular expression for its line instead
 #   files/        optional: more files for the run directory (imports, maps,
-#                 pictures), laid over the data folder
+#                 pictures), laid over the data folder; a link is copied as
+#                 the file it points at, so a case can import a script of the
+#                 data folder itself
 #   remove        optional: paths of the run directory to delete before the
 #                 game starts, one per line (to take data away)
 #   bin/          optional: programs for the game's PATH (a stand-in xmessage)
@@ -125,7 +127,7 @@ cp -rs "$data_dir/." "$run/"
 rm -rf "$run/script"
 mkdir -p "$run/script"
 if [ -d "$case_dir/files" ]; then
-    cp -r --remove-destination "$case_dir/files/." "$run/"
+    cp -rL --remove-destination "$case_dir/files/." "$run/"
 fi
 if [ -f "$case_dir/main.tbs" ]; then
     cp "$case_dir/main.tbs" "$run/script/main.tbs"
