@@ -1,14 +1,22 @@
 #include "game/Animation.h"
 
 #include "game/Coordinate.h"
+#include "game/DataFile.h"
 #include "game/PictureLoader.h"
 #include "game/SafeText.h"
 
 #include <allegro.h>
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+namespace {
+
+// A role description is a few lines of numbers and sheet names.
+constexpr std::size_t maxDescriptionBytes = std::size_t{1} << 20;
+
+} // namespace
 
 namespace Brenmoor {
 
@@ -22,9 +30,10 @@ Animation::~Animation()
 
 void Animation::load(const char* path)
 {
-    std::ifstream file(path);
-    if (!file)
+    std::optional<std::string> bytes = DataFile::read(path, maxDescriptionBytes);
+    if (!bytes)
         return;
+    std::istringstream file(std::move(*bytes));
     if (!(file >> sequenceCount))
         return;
     for (int entry = 0; entry < sequenceCount; ++entry) {

@@ -45,6 +45,8 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
 {
     if (head.size() < fileHeaderSize + 4 || head[0] != 'B' || head[1] != 'M')
         return false;
+    if (fileLength > maxFileLength)
+        return false;
     // A file shorter than its own header says it is has been cut off.
     if (little(head, 2, 4) > fileLength)
         return false;

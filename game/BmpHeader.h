@@ -18,6 +18,9 @@ public:
     // far beyond any picture of the game, small enough to allocate.
     static constexpr int maxSide = 16384;
     static constexpr std::int64_t maxPixels = std::int64_t{1} << 26;
+    // The longest file that may hold a picture: the pixels of the largest
+    // picture at 32 bits, and room for the header and palette before them.
+    static constexpr std::uint64_t maxFileLength = (std::uint64_t{1} << 28) + (std::uint64_t{1} << 20);
     // How much of the start of a file the check reads.
     static constexpr std::size_t headLength = 54;
 

@@ -7,7 +7,6 @@
 #include <allegro.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace {
@@ -22,6 +21,11 @@ struct LineWalk {
     int hitY;
 };
 LineWalk* currentWalk = nullptr;
+
+// The most memory the line-of-sight picture may take: a 8192 x 8192 map at
+// 32 bits, far larger than any level, and affordable on any player's
+// machine. A larger map keeps its cells and goes without the picture.
+constexpr long long maxPictureBytes = 256LL << 20;
 
 // More cells than this (a map of some 200000 pixels square) would take more
 // memory for empty cells than any level needs; such a map gets no grid.
@@ -109,12 +113,12 @@ void CollisionGrid::init(int width, int height)
 
 void CollisionGrid::createPicture(int width, int height)
 {
-    // The library sizes a bitmap's memory in int arithmetic: a picture with
-    // more bytes than an int holds wraps around to a short block that would
-    // be written far past its end. A map that large keeps its cells, so
-    // bodies still land and collide; only lines of sight meet nothing.
-    const int bytesPerPixel = (get_color_depth() + 7) / 8;
-    if (width <= (INT_MAX - 4096) / bytesPerPixel / height)
+    // A picture past the budget would take gigabytes for a map file of a
+    // few bytes (and past an int's bytes the library's own count wraps). A
+    // map that large keeps its cells, so bodies still land and collide; only
+    // lines of sight meet nothing.
+    const long long bytesPerPixel = (get_color_depth() + 7) / 8;
+    if (static_cast<long long>(width) * height * bytesPerPixel <= maxPictureBytes)
         picture = create_bitmap(width, height);
     if (!picture) {
         writeConsoleLine("Map too large for the line of sight picture: " + sizeText(width, height));

@@ -4,11 +4,15 @@
 #include "game/CollisionGrid.h"
 #include "game/Object.h"
 #include "game/ObjectList.h"
+#include "game/DataFile.h"
 #include "scripthost/Console.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
+
+// Far beyond any map a level needs (a record is a line of some 40 bytes).
+constexpr std::size_t maxMapBytes = std::size_t{64} << 20;
 
 // Names are file names inside the object folder; anything that could lead
 // the picture path elsewhere is refused.
@@ -29,9 +33,12 @@ void reportFailure(const char* path, const std::string& what)
 
 bool MapFile::read(const char* path)
 {
-    std::ifstream in(path);
-    if (!in)
+    // A map that cannot be read (or is no regular file) is one that cannot
+    // be opened: the level stays as it was.
+    std::optional<std::string> bytes = DataFile::read(path, maxMapBytes);
+    if (!bytes)
         return false;
+    std::istringstream in(std::move(*bytes));
 
     int reserved = 0;
     int newWidth = 0, newHeight = 0;

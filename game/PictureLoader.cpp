@@ -1,26 +1,30 @@
 #include "game/PictureLoader.h"
 
 #include "game/BmpHeader.h"
+#include "game/DataFile.h"
+#include "game/MemoryPackfile.h"
 
 #include <allegro.h>
 
-#include <fstream>
-
 BITMAP* PictureLoader::load(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    const std::optional<std::string> bytes = DataFile::read(path, BmpHeader::maxFileLength);
+    if (!bytes)
         return nullptr;
-    const std::streamoff length = file.tellg();
-    if (length < 0)
+    return decode(*bytes);
+}
+
+BITMAP* PictureLoader::decode(std::string_view bytes)
+{
+    if (!BmpHeader::fits(bytes.substr(0, BmpHeader::headLength), bytes.size()))
         return nullptr;
-    std::string head(BmpHeader::headLength, '\0');
-    file.seekg(0);
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
-    if (!BmpHeader::fits(head, static_cast<std::uint64_t>(length)))
+    // The BMP reader itself, whatever the name ends in, over the bytes that
+    // were checked: nothing opens the path again.
+    MemoryPackfile memory(bytes);
+    if (!memory.get())
         return nullptr;
-    // The BMP reader itself, whatever the name ends in: the bytes that were
-    // checked are the bytes that get decoded.
-    return load_bmp(path.c_str(), nullptr);
+    // A palette shorter than the indices the pixels use leaves the rest of
+    // the entries as they were: black, not whatever the stack held.
+    PALETTE palette{};
+    return load_bmp_pf(memory.get(), palette);
 }

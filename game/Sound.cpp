@@ -1,8 +1,17 @@
 #include "game/Sound.h"
 
+#include "game/DataFile.h"
+#include "game/MemoryPackfile.h"
 #include "game/SafeText.h"
 
 #include <allegro.h>
+
+namespace {
+
+// Minutes of CD-quality sound; the game's effects are a few kilobytes.
+constexpr std::size_t maxSoundBytes = std::size_t{64} << 20;
+
+} // namespace
 
 Sound::Sound() = default;
 
@@ -26,13 +35,23 @@ std::string Sound::getName() const
 
 bool Sound::load(const std::string& path)
 {
-    bool loaded;
-    if (path.find("wav") != std::string::npos) {
-        sample = load_sample(path.c_str());
-        loaded = sample != nullptr;
-    } else {
-        midi = load_midi(path.c_str());
-        loaded = midi != nullptr;
+    // Read once, without blocking, and decoded from memory by the decoder
+    // the library would pick by the name's extension.
+    const std::optional<std::string> bytes = DataFile::read(path, maxSoundBytes);
+    MemoryPackfile memory(bytes ? std::string_view(*bytes) : std::string_view());
+    bool loaded = false;
+    if (bytes && memory.get()) {
+        if (path.find("wav") != std::string::npos) {
+            const char* extension = get_extension(path.c_str());
+            if (ustricmp(extension, "wav") == 0)
+                sample = load_wav_pf(memory.get());
+            else if (ustricmp(extension, "voc") == 0)
+                sample = load_voc_pf(memory.get());
+            loaded = sample != nullptr;
+        } else {
+            midi = load_midi_pf(memory.get());
+            loaded = midi != nullptr;
+        }
     }
     if (!loaded) {
         allegro_message("failed to load sample file %s.", SafeText::valid(path).c_str());

@@ -7,10 +7,52 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+
 namespace {
 // Frames a bubble must have been up before a click closes it.
 constexpr int dismissDelay = 30;
+
+// The most text a bubble shows, so that it fits the smallest screen (640 x
+// 480) and its picture stays small whatever a script says: a longer text is
+// cut, and "..." marks where.
+constexpr std::size_t maxLines = TextBox::maxLines;
+constexpr int maxTextWidth = TextBox::maxTextWidth;
+// Bytes of one line looked at: far more than the widest line shows, even of
+// the narrowest characters.
+constexpr std::size_t maxLineBytes = 1024;
+const char* const ellipsis = "...";
+
+// The whole UTF-8 characters at the start of the line that fit in `room`
+// pixels; characters are measured one by one.
+std::string fittingStart(const std::string& line, int room)
+{
+    std::string::size_type at = 0;
+    int used = 0;
+    while (at < line.size()) {
+        std::string::size_type next = at + 1;
+        while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80)
+            ++next;
+        if (next > maxLineBytes)
+            break;
+        used += text_length(font, line.substr(at, next - at).c_str());
+        if (used > room)
+            break;
+        at = next;
+    }
+    return line.substr(0, at);
 }
+
+// The line as the bubble shows it: whole when it fits, else cut to what
+// fits with "..." after it. `more` marks the last line shown of a text that
+// goes on.
+std::string shownLine(const std::string& line, bool more)
+{
+    if (!more && line.size() <= maxLineBytes && text_length(font, line.c_str()) <= maxTextWidth)
+        return line;
+    return fittingStart(line, maxTextWidth - text_length(font, ellipsis)) + ellipsis;
+}
+} // namespace
 
 TextBox::~TextBox()
 {
@@ -32,20 +74,27 @@ void TextBox::setText(std::string text)
     int widest = 0;
 
     // Every line feed ends a line; a final line feed adds no empty line after
-    // it, and two in a row give an empty line between them.
+    // it, and two in a row give an empty line between them. Lines past the
+    // most a bubble shows are not split off at all.
+    bool more = false;
     std::string::size_type start = 0;
     for (;;) {
+        if (lines.size() == maxLines) {
+            more = start < this->text.size();
+            break;
+        }
         std::string::size_type end = this->text.find('\n', start);
         if (end == std::string::npos) {
             if (start < this->text.size() || lines.empty())
-                lines.push_back(this->text.substr(start));
+                lines.push_back(this->text.substr(start, maxLineBytes + 1));
             break;
         }
-        lines.push_back(this->text.substr(start, end - start));
+        lines.push_back(this->text.substr(start, std::min(end - start, maxLineBytes + 1)));
         start = end + 1;
     }
-    for (const std::string& line : lines) {
-        int lineWidth = text_length(font, line.c_str());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = shownLine(lines[i], more && i + 1 == lines.size());
+        int lineWidth = text_length(font, lines[i].c_str());
         if (lineWidth > widest)
             widest = lineWidth;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct BITMAP;
 // scriptMutex held.
 class TextBox {
 public:
+    // The most a bubble shows: lines, and pixels of text in one line. A
+    // longer text is cut, with "..." where it was cut.
+    static constexpr std::size_t maxLines = 24;
+    static constexpr int maxTextWidth = 560;
+
     TextBox() = default;
     ~TextBox();
     TextBox(const TextBox&) = delete;
@@ -19,7 +25,8 @@ public:
 
     // The anchor, a world point: the tip of the bubble's tail.
     void setPosition(int x, int y);
-    // Splits, measures and renders the bubble, then lifts it above the anchor.
+    // Splits, measures and renders the bubble, then lifts it above the
+    // anchor. Past maxLines lines or maxTextWidth pixels the text is cut.
     void setText(std::string text);
     // The bubble is always white on black; the colour is ignored.
     void setColor(int color);

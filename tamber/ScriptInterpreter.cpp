@@ -4,7 +4,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Far beyond any script; a file past it is refused before it takes memory.
+constexpr std::size_t maxSourceBytes = std::size_t{64} << 20;
+
+} // namespace
 
 ScriptInterpreter::ScriptInterpreter()
 {
@@ -85,29 +95,33 @@ bool ScriptInterpreter::registerFunction(std::string& name, BuiltinFunction hand
 
 bool ScriptInterpreter::loadFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Opened without blocking, and only a regular file is read: a FIFO that
+    // nobody writes would otherwise hold the load (and its thread) in open
+    // for ever, and a device or a directory holds no source text.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (descriptor >= 0 && fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
+        file = fdopen(descriptor, "rb");
     if (file == nullptr) {
+        if (descriptor >= 0)
+            close(descriptor);
         setError("Failed to open file.", path, -1);
         return false;
     }
     // A file that is already being loaded further up would import itself
     // without end.
-    struct stat info {};
-    std::pair<std::uint64_t, std::uint64_t> identity{0, 0};
-    const bool identified = fstat(fileno(file), &info) == 0;
-    if (identified) {
-        identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-        if (std::find(filesLoading.begin(), filesLoading.end(), identity) != filesLoading.end()) {
-            std::fclose(file);
-            setError("Circular import of the file", path, -1);
-            return false;
-        }
+    const std::pair<std::uint64_t, std::uint64_t> identity{static_cast<std::uint64_t>(info.st_dev),
+                                                           static_cast<std::uint64_t>(info.st_ino)};
+    if (std::find(filesLoading.begin(), filesLoading.end(), identity) != filesLoading.end()) {
+        std::fclose(file);
+        setError("Circular import of the file", path, -1);
+        return false;
     }
 
     // Read in pieces up to the end or the first zero byte, which ends the
-    // text: a length from seeking cannot be trusted (a directory opens but
-    // reports a length it cannot deliver, a device has none). The piece is
-    // on the heap: an import chain nests one load per level on the stack.
+    // text: the length fstat gave may have changed since. The piece is on
+    // the heap: an import chain nests one load per level on the stack.
     std::string text;
     std::vector<char> piece(16384);
     for (;;) {
@@ -118,22 +132,23 @@ bool ScriptInterpreter::loadFile(const std::string& path)
             break;
         }
         text.append(piece.data(), got);
-        if (got < piece.size())
+        if (got < piece.size() || text.size() > maxSourceBytes)
             break;
     }
     const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
-    // A path that opens but cannot be read (a directory) is no source file.
     if (unreadable) {
         setError("Failed to open file.", path, -1);
         return false;
     }
+    if (text.size() > maxSourceBytes) {
+        setError("The file is too large to load.", path, -1);
+        return false;
+    }
 
-    if (identified)
-        filesLoading.push_back(identity);
+    filesLoading.push_back(identity);
     const bool loaded = parseText(text);
-    if (identified)
-        filesLoading.pop_back();
+    filesLoading.pop_back();
     return loaded;
 }
 

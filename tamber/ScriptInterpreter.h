@@ -37,6 +37,9 @@
 //   variables" (more than 32767 in one function), and an import cycle,
 //   reported by the IMPORT as a failed include whose detail is "Circular
 //   import of the file : " + path.
+// Loading: only a regular file is read ("Failed to open file." for a FIFO, a
+//   device or a directory, which are never waited on), and a source of more
+//   than 64 MiB is refused with "The file is too large to load.".
 class ScriptInterpreter {
 public:
     // Nested script calls allowed before "Recursion too deep". The game's

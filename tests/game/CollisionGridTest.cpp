@@ -84,9 +84,10 @@ TEST(CollisionGridTest, WithoutAreaOrTooLargeItFindsNothingAndPaintsNothing)
 
 TEST(CollisionGridTest, MapTooLargeForAPictureKeepsItsCellsButSeesThroughEverything)
 {
-    // The library's byte count of such a picture wraps around an int, so
-    // there is none; the bodies still need their floor.
-    for (auto size : {std::pair{32767, 32767}, std::pair{40000, 40000}}) {
+    // Past the picture's budget (256 MB) there is none, whether or not the
+    // library's byte count would wrap around an int; the bodies still need
+    // their floor. A map of 40000 x 13000 would take 2 GB.
+    for (auto size : {std::pair{32767, 32767}, std::pair{40000, 40000}, std::pair{40000, 33000}}) {
         SCOPED_TRACE(size.first);
         CollisionGrid grid;
         ::testing::internal::CaptureStdout();
@@ -106,6 +107,31 @@ TEST(CollisionGridTest, MapTooLargeForAPictureKeepsItsCellsButSeesThroughEveryth
         EXPECT_EQ(hitY, -7);
         grid.removeObject(floor.get());
         EXPECT_EQ(grid.objectAt(30000, 32020), nullptr);
+    }
+}
+
+TEST(CollisionGridTest, PictureStaysWithinItsBudget)
+{
+    // 8192 x 8192 at 32 bits is the budget to the byte; one more column is
+    // past it, and so is the 40000 x 13000 of a 71-byte map file.
+    struct Case {
+        int width, height;
+        bool picture;
+    };
+    for (const Case c : {Case{8192, 8192, true}, Case{8193, 8192, false}, Case{40000, 13000, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CollisionGrid grid;
+        ::testing::internal::CaptureStdout();
+        grid.init(c.width, c.height);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  c.picture ? "" : "Map too large for the line of sight picture: " + std::to_string(c.width) +
+                                       " x " + std::to_string(c.height) + "\n");
+        auto wall = block(4000, 100, 40, 4000);
+        grid.addObject(wall.get());
+        EXPECT_EQ(grid.objectAt(4010, 200), wall.get());
+        int hitX = -7, hitY = -7;
+        EXPECT_EQ(grid.lineHit(0, 100, 200, 6000, 200, hitX, hitY), c.picture);
+        EXPECT_EQ(hitX, c.picture ? 4000 : -7);
     }
 }
 

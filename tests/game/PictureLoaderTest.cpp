@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,10 @@ struct BmpFile {
     std::int64_t sizeFieldShift = 0; // added to the file size field
     std::int64_t cut = 0;            // bytes cut off the end of the file
     std::uint32_t imageSizeField = 0;
+    std::uint32_t coloursUsed = 0;
+    std::int64_t paletteEntries = -1;  // -1: one per value of the depth
+    std::vector<std::uint32_t> masks;  // bit-field masks after the header
+    std::optional<std::string> stream; // pixel data in place of the rows
 
     static void put(std::string& out, std::uint64_t value, int size)
     {
@@ -50,12 +57,22 @@ struct BmpFile {
             put(info, bits, 2);
             put(info, compression, 4);
             put(info, imageSizeField, 4);
-            info.append(16, '\0');
+            info.append(8, '\0');
+            put(info, coloursUsed, 4);
+            info.append(4, '\0');
             info.resize(infoSize, '\0');
         }
+        for (std::uint32_t mask : masks)
+            put(info, mask, 4);
+        // Entry i is blue i, green 0x40, red 0x80.
         std::string palette;
-        if (bits <= 8)
-            palette.assign(std::size_t{4} << bits, '\x40');
+        const std::int64_t entries = paletteEntries >= 0 ? paletteEntries : (bits <= 8 ? 1 << bits : 0);
+        const int entrySize = infoSize == 12 ? 3 : 4;
+        for (std::int64_t i = 0; i < entries; ++i) {
+            palette += {static_cast<char>(i & 0xFF), '\x40', '\x80'};
+            if (entrySize == 4)
+                palette.push_back('\0');
+        }
         // Pictures up to a megabyte get all their pixels; huge claims get a
         // few rows.
         std::uint64_t rowBytes = (static_cast<std::uint64_t>(width > 0 ? width : 1) * bits + 31) / 32 * 4;
@@ -63,7 +80,9 @@ struct BmpFile {
         if (height > 0 && rowBytes * static_cast<std::uint64_t>(height) <= (1u << 20))
             rows = static_cast<std::uint64_t>(height);
         std::string pixels(rowBytes * rows, '\x7F');
-        if (compression == 1 || compression == 2)
+        if (stream)
+            pixels = *stream;
+        else if (compression == 1 || compression == 2)
             pixels = std::string("\x00\x01", 2); // end of bitmap
         std::uint64_t offset = 14 + info.size() + palette.size();
         std::string out = "BM";
@@ -183,4 +202,182 @@ TEST_F(PictureFolder, LoadsWhatFitsAndRefusesTheRestWithoutDecoding)
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->w, 4);
     destroy_bitmap(renamed);
+}
+
+namespace {
+
+// A run-length picture: the header of an 8-bit (RLE8) or 4-bit (RLE4)
+// picture and the given run stream in place of its rows.
+BmpFile runLength(int width, int height, int bits, std::string stream)
+{
+    BmpFile file;
+    file.width = width;
+    file.height = height;
+    file.bits = static_cast<std::uint16_t>(bits);
+    file.compression = bits == 8 ? 1 : 2;
+    file.stream = std::move(stream);
+    return file;
+}
+
+// The run stream of a picture whose rows are given bottom row first, each a
+// list of palette indices: a run for every stretch of one index, an end of
+// line after each row and an end of picture, as a careful encoder writes it.
+std::string encodeRuns(const std::vector<std::vector<int>>& rows, int bits)
+{
+    std::string out;
+    for (const std::vector<int>& row : rows) {
+        for (std::size_t at = 0; at < row.size();) {
+            std::size_t length = 1;
+            while (at + length < row.size() && row[at + length] == row[at] && length < 255)
+                ++length;
+            out.push_back(static_cast<char>(length));
+            out.push_back(static_cast<char>(bits == 8 ? row[at] : row[at] * 0x11));
+            at += length;
+        }
+        out += std::string("\x00\x00", 2);
+    }
+    return out + std::string("\x00\x01", 2);
+}
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int value : values)
+        out.push_back(static_cast<char>(value));
+    return out;
+}
+
+} // namespace
+
+// The library's run-length decoder follows runs and moves past the picture's
+// memory, so every run-length picture is refused before it reaches it, the
+// well-formed ones too. Under the sanitizer build a picture that reached the
+// decoder would show as a report (or a crash) here.
+TEST_F(PictureFolder, RefusesEveryRunLengthPictureBeforeDecoding)
+{
+    struct Case {
+        const char* what;
+        BmpFile file;
+    };
+    const std::vector<std::vector<int>> rows = {{1, 1, 2, 2}, {3, 3, 3, 3}, {0, 1, 2, 3}};
+    const std::vector<Case> cases = {
+        {"well-formed RLE8", runLength(4, 3, 8, encodeRuns(rows, 8))},
+        {"well-formed RLE4", runLength(4, 3, 4, encodeRuns(rows, 4))},
+        {"one long run in a 1x1 picture", runLength(1, 1, 8, bytesOf({255, 7, 0, 1}))},
+        {"long RLE4 run", runLength(1, 1, 4, bytesOf({255, 0x77, 0, 1}))},
+        {"absolute run past the row", runLength(2, 2, 8, bytesOf({0, 40}) + std::string(40, '\x05') + bytesOf({0, 1}))},
+        {"absolute RLE4 run past the row", runLength(2, 2, 4, bytesOf({0, 60}) + std::string(30, '\x55') + bytesOf({0, 1}))},
+        {"move above the top", runLength(4, 3, 8, bytesOf({0, 2, 0, 200, 4, 9, 0, 1}))},
+        {"move past the end of the row", runLength(4, 3, 8, bytesOf({0, 2, 250, 0, 4, 9, 0, 1}))},
+        {"more ends of line than rows", runLength(4, 3, 8, bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 9, 0, 1}))},
+        {"stream cut short inside a run", runLength(4, 3, 8, bytesOf({4, 9, 0, 3, 1}))},
+        {"stream without an end", runLength(4, 3, 8, bytesOf({4, 9}))},
+        {"empty stream", runLength(4, 3, 8, "")},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = c.file.bytes();
+        EXPECT_EQ(PictureLoader::decode(bytes), nullptr) << c.what;
+        EXPECT_EQ(PictureLoader::load(write("runs.bmp", bytes)), nullptr) << c.what;
+    }
+}
+
+// What else a header that passes can say to the library's decoder: palettes
+// of every size, the older OS/2 layout and bit-field masks it may not know.
+// Each decodes within the picture (no report under the sanitizer build) to
+// the right size, or is refused whole.
+TEST(PictureLoaderDecode, PalettesHeadersAndMasksStayWithinThePicture)
+{
+    struct Case {
+        const char* what;
+        BmpFile file;
+        bool decoded;
+    };
+    auto with = [](auto change) {
+        BmpFile file;
+        change(file);
+        return file;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit, 4096-entry palette", with([](BmpFile& f) { f.bits = 8; f.paletteEntries = 4096; }), true},
+        {"8-bit, colour count past 256", with([](BmpFile& f) { f.bits = 8; f.coloursUsed = 0xFFFFFFFF; }), true},
+        {"8-bit, two colours, indices past them",
+         with([](BmpFile& f) { f.bits = 8; f.paletteEntries = 2; f.coloursUsed = 2; }), true},
+        {"8-bit, no palette", with([](BmpFile& f) { f.bits = 8; f.paletteEntries = 0; }), true},
+        {"4-bit, 300-entry palette", with([](BmpFile& f) { f.bits = 4; f.paletteEntries = 300; }), true},
+        {"1-bit, 17 pixels wide", with([](BmpFile& f) { f.bits = 1; f.width = 17; }), true},
+        {"OS/2 8-bit, 1000-entry palette",
+         with([](BmpFile& f) { f.infoSize = 12; f.bits = 8; f.paletteEntries = 1000; }), true},
+        {"OS/2 4-bit", with([](BmpFile& f) { f.infoSize = 12; f.bits = 4; f.width = 5; }), true},
+        {"OS/2 1-bit", with([](BmpFile& f) { f.infoSize = 12; f.bits = 1; f.width = 33; }), true},
+        {"OS/2 24-bit", with([](BmpFile& f) { f.infoSize = 12; }), true},
+        {"16-bit plain", with([](BmpFile& f) { f.bits = 16; f.width = 3; }), true},
+        {"16-bit with 5-6-5 masks",
+         with([](BmpFile& f) { f.bits = 16; f.compression = 3; f.masks = {0xF800, 0x07E0, 0x001F}; }), true},
+        {"16-bit claiming 8-8-8 masks",
+         with([](BmpFile& f) { f.bits = 16; f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; }), true},
+        {"32-bit claiming 5-5-5 masks",
+         with([](BmpFile& f) { f.bits = 32; f.compression = 3; f.masks = {0x7C00, 0x03E0, 0x001F}; }), true},
+        {"32-bit with masks the library does not know",
+         with([](BmpFile& f) { f.bits = 32; f.compression = 3; f.masks = {0xFF, 0xFF00, 0xFF0000}; }), false},
+        {"bit fields without masks", with([](BmpFile& f) { f.bits = 32; f.compression = 3; }), false},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = c.file.bytes();
+        BITMAP* picture = PictureLoader::decode(bytes);
+        EXPECT_EQ(picture != nullptr, c.decoded) << c.what;
+        if (!picture)
+            continue;
+        EXPECT_EQ(picture->w, c.file.width) << c.what;
+        EXPECT_EQ(picture->h, c.file.height) << c.what;
+        destroy_bitmap(picture);
+    }
+}
+
+// The pixels that come out are those of the bytes given, read bottom row
+// first, with no file anywhere.
+TEST(PictureLoaderDecode, DecodesTheBytesItIsGiven)
+{
+    BmpFile file;
+    file.width = 2;
+    file.height = 2;
+    // Bottom row: red, green; top row: blue, white (blue, green, red order,
+    // rows padded to four bytes).
+    file.stream = bytesOf({0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+    BITMAP* picture = PictureLoader::decode(file.bytes());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(getpixel(picture, 0, 1), makecol(255, 0, 0));
+    EXPECT_EQ(getpixel(picture, 1, 1), makecol(0, 255, 0));
+    EXPECT_EQ(getpixel(picture, 0, 0), makecol(0, 0, 255));
+    EXPECT_EQ(getpixel(picture, 1, 0), makecol(255, 255, 255));
+    destroy_bitmap(picture);
+}
+
+// The picture is read with one open of its path, and what is decoded is what
+// that read got: no second open that a file swapped in meanwhile could
+// answer. The kernel reports every open of the watched file.
+TEST_F(PictureFolder, OpensThePathOnceAndRefusesWhatIsNoRegularFile)
+{
+    const std::string path = write("once.bmp", BmpFile{}.bytes());
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, path.c_str(), IN_OPEN), 0);
+    BITMAP* picture = PictureLoader::load(path);
+    ASSERT_NE(picture, nullptr);
+    destroy_bitmap(picture);
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watcher, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watcher);
+    EXPECT_EQ(opens, 1);
+
+    // A FIFO nobody writes to would hold the loader in open for ever.
+    const std::string fifo = (root / "fifo.bmp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(PictureLoader::load(fifo), nullptr);
 }

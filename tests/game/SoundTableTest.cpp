@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
@@ -91,6 +96,31 @@ TEST(SoundTableTest, APathWithoutWavIsLoadedAsMidi)
     EXPECT_FALSE(sound.hasSample());
     EXPECT_FALSE(sound.hasMidi());
     sound.play(255);
+}
+
+// Sound files are read once, without blocking, and decoded from memory: a
+// MIDI piece as well as a sample, and a FIFO nobody writes to is refused at
+// once with the load's own message.
+TEST(SoundTableTest, LoadsFromOneReadAndRefusesWhatIsNoRegularFile)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brenmoor-sound-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // Format 0, one track that only ends, 96 ticks to the beat.
+    const std::string piece("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
+    std::ofstream((folder / "theme.mid").string(), std::ios::binary) << piece;
+    Sound midi;
+    EXPECT_TRUE(midi.load((folder / "theme.mid").string()));
+    EXPECT_TRUE(midi.hasMidi());
+
+    const std::string fifo = (folder / "pipe.wav").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Sound piped;
+    CaptureStdout();
+    EXPECT_FALSE(piped.load(fifo));
+    EXPECT_NE(GetCapturedStdout().find("failed to load sample file " + fifo + "."), std::string::npos);
+    EXPECT_FALSE(piped.hasSample());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SoundTableTest, TheNotFoundLineIsNeverSplitByTheOtherThreadsLines)

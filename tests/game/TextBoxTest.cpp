@@ -203,3 +203,57 @@ TEST_F(TextBoxTest, AClickClosesItOnlyAfterThirtyFrames)
 }
 
 } // namespace
+
+// However long the text, the bubble shows at most maxLines lines of at most
+// maxTextWidth pixels; what is cut is marked with "...", and the picture
+// stays small.
+TEST_F(TextBoxTest, CutsTextLongerThanTheBubbleShows)
+{
+    auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        out.reserve(piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const int fullWidth = TextBox::maxTextWidth / 8; // characters of the 8-pixel font
+    const int most = static_cast<int>(TextBox::maxLines);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines; // empty: only the bounds are checked
+    };
+    std::vector<std::string> fullLines(TextBox::maxLines, "x");
+    std::vector<std::string> cutLines = fullLines;
+    cutLines.back() = "x...";
+    const std::string widest(static_cast<std::size_t>(fullWidth), 'w');
+    const std::string cutWidest = std::string(static_cast<std::size_t>(fullWidth - 3), 'w') + "...";
+    const Case cases[] = {
+        {"as many lines as shown", repeat("x\n", TextBox::maxLines), fullLines},
+        {"one line more", repeat("x\n", TextBox::maxLines + 1), cutLines},
+        {"1 525 201 lines", repeat("x\n", 1525201), cutLines},
+        {"a line as wide as shown", widest, {widest}},
+        {"a line one character wider", widest + "w", {cutWidest}},
+        {"one line of 2^20 characters", std::string(1 << 20, 'x'),
+         {std::string(static_cast<std::size_t>(fullWidth - 3), 'x') + "..."}},
+        {"2^20 two-byte characters", repeat("\xC3\xA9", 1 << 20), {}},
+        {"both at once", repeat(std::string(5000, 'y') + "\n", 100), {}},
+    };
+    for (const Case& c : cases) {
+        box.setPosition(0, 500);
+        box.setText(c.text);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(box.getLines(), c.lines) << c.what;
+        }
+        EXPECT_LE(box.getLines().size(), TextBox::maxLines) << c.what;
+        for (const std::string& line : box.getLines())
+            EXPECT_LE(text_length(font, line.c_str()), TextBox::maxTextWidth) << c.what;
+        EXPECT_LE(box.getWidth(), TextBox::maxTextWidth + 36) << c.what;
+        EXPECT_LE(box.getHeight(), most * 16 + 28) << c.what;
+        ASSERT_NE(box.getBitmap(), nullptr) << c.what;
+        EXPECT_EQ(box.getBitmap()->h, box.getHeight()) << c.what;
+    }
+    // Cut between whole characters: "é" is two bytes.
+    box.setText(repeat("\xC3\xA9", 1000));
+    EXPECT_EQ(box.getLines().front(), repeat("\xC3\xA9", static_cast<std::size_t>(fullWidth - 3)) + "...");
+}

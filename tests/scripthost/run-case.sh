@@ -47,6 +47,9 @@
 #                   signal NAME        send the game a signal (INT, TERM)
 #                   running            the game must still be running
 #                   exit-within SECS   the game must end within SECS
+#                   peak-memory-below MB
+#                                      the game's peak resident memory so far
+#                                      (VmHWM) is below MB megabytes
 #                   shot NAME          screenshot of the display
 #                   colour NAME R G B MIN MAX
 #                                      share of screenshot NAME's pixels (in
@@ -299,6 +302,10 @@ if [ -f "$case_dir/actions" ]; then
         exit-within)
             limit=$(scaled "$args")
             poll "$limit" game_ended || fail "the game did not end within $limit s" ;;
+        peak-memory-below)
+            peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status" 2>/dev/null)
+            [ -n "$peak" ] || fail "the game is no longer running"
+            [ "$peak" -lt "$args" ] || fail "peak resident memory $peak MB, expected below $args MB" ;;
         shot)
             import -window root "$work/$args.png" || fail "screenshot $args failed" ;;
         colour)

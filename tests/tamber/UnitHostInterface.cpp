@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 ScriptInterpreter* stopTarget = nullptr;
@@ -84,6 +87,16 @@ TEST(HostInterface, PathThatOpensButCannotBeReadIsReportedNotThrown)
     EXPECT_FALSE(interpreter.loadFile(dir.string()));
     EXPECT_EQ("Failed to open file. : " + dir.string(), interpreter.getError());
     std::filesystem::remove(dir);
+
+    // A FIFO that nobody writes: refused at once instead of waited on.
+    const std::filesystem::path fifo = std::filesystem::temp_directory_path() /
+                                       ("tamber-fifo-as-script-" + std::to_string(getpid()) + ".tbs");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(interpreter.loadFile(fifo.string()));
+    EXPECT_EQ("Failed to open file. : " + fifo.string(), interpreter.getError());
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(interpreter.loadFile("/dev/zero"));
+    EXPECT_EQ("Failed to open file. : /dev/zero", interpreter.getError());
 }
 
 TEST(HostInterface, ToUpperChangesOnlyLetters)

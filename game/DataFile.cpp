@@ -1,0 +1,63 @@
+#include "game/DataFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+} // namespace
+
+std::optional<std::string> DataFile::read(const std::string& path, std::size_t maxBytes)
+{
+    // O_NONBLOCK: opening a FIFO that nobody writes returns at once instead
+    // of waiting for a writer; O_NOCTTY: a terminal never becomes the game's.
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes)
+        return std::nullopt;
+
+    // Read to the end rather than to the length fstat gave: a file may grow
+    // meanwhile, and some report no length at all. A read that would pass
+    // the bound refuses the file.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char piece[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), piece, sizeof piece);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        if (static_cast<std::size_t>(got) > maxBytes - bytes.size())
+            return std::nullopt;
+        bytes.append(piece, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
