@@ -107,7 +107,8 @@ if [ -z "$wid" ] && grep -q "^Failed to set video mode" stdout.log; then
 fi
 [ -n "$wid" ] || fail "no 800 x 600 game window: $(xwininfo -root -tree | grep -E '^     0x')"
 grep -qx 'Starting Brenmoor ...' stdout.log || fail "no start-up line on the console"
-# It must keep running by itself: let a few frames pass first.
+# It must keep running by itself: only to show that it does not end within
+# a second, not to wait for anything.
 sleep 1
 kill -0 "$runner" 2>/dev/null || fail "the game ended on its own"
 
