@@ -7,10 +7,19 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 
 # Background jobs each get a process group of their own, so that the exit
-# trap ends each whole, compilers included.
+# trap ends each whole, compilers included. Only a job still running is
+# signalled: the id of one that ended long ago may belong to another process
+# by now.
 background=()
-trap 'for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
-      rm -f "${fuzz_log:-}"' EXIT
+stop_background() {
+    local pid
+    for pid in "${background[@]}"; do
+        if jobs -pr | grep -qx -- "$pid"; then
+            kill -- "-$pid" 2>/dev/null || true
+        fi
+    done
+}
+trap 'stop_background; rm -f "${fuzz_log:-}"' EXIT
 
 # The fuzz check runs one process for a fixed minute and leaves cores idle
 # while the end-to-end tests wait for the game, so it runs beside the rest;

@@ -22,8 +22,10 @@ int main()
     // reports that it cannot set a mode instead of crashing here.
     if (system_driver)
         set_window_title("Collision Test");
-    if (!game->run())
+    if (!game->run()) {
         writeConsoleLine("Failed to start game.");
+        return 1;
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -31,11 +31,13 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/nobin"    # no xmessage on the games' PATH: no message box waits
 
+with_xvfb=$(dirname "$(realpath "$0")")/../../tests/e2e/with-xvfb.sh
+
 # Starts a copy of run directory $2 as build number $1 on a server of its own.
 start() {
     cp -r "$2" "$work/$1"
-    (cd "$work/$1" && PATH="$work/nobin:$PATH" exec xvfb-run -a -n $((100 + RANDOM % 3000)) \
-        -s '-screen 0 800x600x24' sh -c 'echo "$DISPLAY $XAUTHORITY" > display; exec ./brenmoor' >log 2>&1) &
+    (cd "$work/$1" && PATH="$work/nobin:$PATH" exec "$with_xvfb" \
+        sh -c 'echo "$DISPLAY" > display; exec ./brenmoor' >log 2>&1) &
     runners+=($!)
 }
 
@@ -71,8 +73,8 @@ for ((round = 1; round <= rounds; round++)); do
     for i in "${!pids[@]}"; do used+=($(($(cpu_ticks "${pids[$i]}") - before[i]))); done
     line="round $round:"
     for i in "${!dirs[@]}"; do
-        read -r display auth < "$work/$i/display"
-        DISPLAY=$display XAUTHORITY=$auth import -window root -crop 400x10+0+0 "$out/fps-$round-$i.png"
+        read -r display < "$work/$i/display"
+        DISPLAY=$display import -window root -crop 400x10+0+0 "$out/fps-$round-$i.png"
         line+=$(awk -v t="${used[$i]}" -v first="${used[0]}" -v s="$duration" -v hz="$hz" -v i="$i" 'BEGIN {
             printf "  build %d %.1f %% of a core", i, 100 * t / hz / s
             if (i > 0) printf " (%.2f)", (first > 0 ? t / first : 0) }')

@@ -14,35 +14,18 @@
 # display is tried again. BRENMOOR_E2E_TIME_FACTOR (default 1) stretches every
 # time limit.
 set -u
+. "$(dirname "$(realpath "$0")")/../../scripts/lib/xvfb.sh"
 
 kind=$1
 game=$(realpath "$2")
 rundir=$(realpath "$3")
 scenario=${4:-}
-
-# Prints SECONDS times the time factor.
-scaled() {
-    awk -v s="$1" -v f="${BRENMOOR_E2E_TIME_FACTOR:-1}" 'BEGIN { print s * f }'
-}
+failures=0
 
 if [ -z "$scenario" ]; then
-    with_xvfb=$(dirname "$(realpath "$0")")/with-xvfb.sh
-    limit=$(scaled 90)
-    failures=0
-    for scenario in esc term; do
-        for attempt in 1 2 3 4; do
-            timeout -k 5 "$limit" "$with_xvfb" bash "$0" "$kind" "$game" "$rundir" "$scenario"
-            status=$?
-            [ "$status" -eq 75 ] || break
-            echo "($kind-$scenario: no usable display or mode, trying again)"
-            sleep 0.$((RANDOM % 9 + 1))
-        done
-        case $status in
-        0) ;;
-        124) echo "FAIL ($kind-$scenario): did not end within $limit s"; failures=$((failures + 1)) ;;
-        137) echo "FAIL ($kind-$scenario): killed (at the $limit s limit, or from outside)"; failures=$((failures + 1)) ;;
-        *) failures=$((failures + 1)) ;;
-        esac
+    for which in esc term; do
+        scenario=$kind-$which
+        run_on_fresh_server 90 bash "$0" "$kind" "$game" "$rundir" "$which" || failures=$((failures + 1))
     done
     if [ "$failures" -ne 0 ]; then
         echo "$failures failure(s)"
@@ -67,22 +50,6 @@ kill_game() {
 # Whatever fails, no game outlives the scenario.
 trap '[ -n "$runner" ] && kill_game; rm -rf "$work"' EXIT
 mkdir "$work/nobin"    # the game's PATH: no xmessage, so no message box waits
-failures=0
-
-fail() {
-    echo "FAIL ($scenario): $*"
-    failures=$((failures + 1))
-}
-
-# Waits up to $2 seconds for process $1 to end; 0 when it ended.
-wait_gone() {
-    local pid=$1 end=$(( $(date +%s%3N) + $(awk -v s="$2" 'BEGIN { printf "%d", s * 1000 }') ))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ "$(date +%s%3N)" -ge "$end" ] && return 1
-        sleep 0.05
-    done
-    return 0
-}
 
 # Prints the id of the game's shown 800 x 600 window, if there is one yet.
 find_game_window() {
@@ -124,12 +91,12 @@ runner=$!
 # The window exists before the mode is set; wait until it has the mode's
 # size and is shown.
 wid=""
-end=$(( $(date +%s%3N) + $(awk -v s="$(scaled 20)" 'BEGIN { printf "%d", s * 1000 }') ))
-while [ -z "$wid" ] && [ "$(date +%s%3N)" -lt "$end" ] && kill -0 "$runner" 2>/dev/null; do
+window_shown() {
     wid=$(find_game_window)
-    [ -n "$wid" ] || sleep 0.1
-done
-if [ -z "$wid" ] && grep -q "cannot open display" stderr.log; then
+    [ -n "$wid" ] || gone "$runner"
+}
+wait_until 20 window_shown
+if [ -z "$wid" ] && display_lost stderr.log; then
     exit 75    # the server went away: the caller tries again
 fi
 # Under heavy load a fresh server now and then refuses the full-screen mode
@@ -140,11 +107,11 @@ if [ -z "$wid" ] && grep -q "^Failed to set video mode" stdout.log; then
 fi
 [ -n "$wid" ] || fail "no 800 x 600 game window: $(xwininfo -root -tree | grep -E '^     0x')"
 grep -qx 'Starting Brenmoor ...' stdout.log || fail "no start-up line on the console"
-# It must keep running by itself: let a few frames pass first.
+# It must keep running by itself: only to show that it does not end within
+# a second, not to wait for anything.
 sleep 1
 kill -0 "$runner" 2>/dev/null || fail "the game ended on its own"
 
-limit=$(scaled 5)
 case $scenario in
 *-esc)
     child=$(pgrep -P "$runner" | head -n 1)
@@ -155,20 +122,20 @@ case $scenario in
         xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
         xdotool keydown Escape
     fi
-    wait_gone "$runner" "$limit"
-    gone=$?
+    wait_gone "$runner" 5
+    ended=$?
     xdotool keyup Escape 2>/dev/null
     ;;
 *-term)
     child=$(pgrep -P "$runner" | head -n 1)
     if [ -n "$child" ]; then kill -TERM "$child"; else fail "no game process"; fi
-    wait_gone "$runner" "$limit"
-    gone=$?
+    wait_gone "$runner" 5
+    ended=$?
     ;;
 esac
 
-if [ "$gone" -ne 0 ]; then
-    fail "still running $limit s after the request to end"
+if [ "$ended" -ne 0 ]; then
+    fail "still running $(scaled 5) s after the request to end"
     kill_game
 fi
 wait "$runner"

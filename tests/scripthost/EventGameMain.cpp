@@ -39,8 +39,10 @@ int main()
     std::cout << "Starting Brenmoor ..." << std::endl;
     set_window_title("Collision Test");
     postListedEvents(game->getScriptHost());
-    if (!game->run())
+    if (!game->run()) {
         std::cout << "Failed to start game." << std::endl;
+        return 1;
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -60,41 +60,18 @@
 # take longer. Without actions the script must end the game itself. Standard
 # error (sound driver noise) is kept only for the failure report.
 set -u
-
-factor=${BRENMOOR_E2E_TIME_FACTOR:-1}
-
-# Prints SECONDS times the time factor.
-scaled() {
-    awk -v s="$1" -v f="$factor" 'BEGIN { print s * f }'
-}
+. "$(dirname "$(realpath "$0")")/../../scripts/lib/xvfb.sh"
 
 if [ "${1:-}" != "--inner" ]; then
     game=$(realpath "$1")
     case_dir=$(realpath "$2")
     data_dir=$(realpath "$3")
-    with_xvfb=$(dirname "$(realpath "$0")")/../e2e/with-xvfb.sh
     work=$(mktemp -d "${TMPDIR:-/tmp}/brenmoor-case.XXXXXX")
     trap 'rm -rf "$work"' EXIT
     # Each run has a virtual X server of its own. A run that could not get
     # one, or whose game could not open it, exits with 75 and is tried again.
-    limit=$(scaled 90)
-    for attempt in 1 2 3 4; do
-        rm -rf "$work/run"
-        timeout -k 5 "$limit" "$with_xvfb" "$0" --inner "$game" "$case_dir" "$data_dir" "$work"
-        status=$?
-        case $status in
-        75)
-            sleep 0.$((RANDOM % 9 + 1))
-            continue ;;
-        124)
-            echo "FAIL: the run did not end within $limit s" ;;
-        137)
-            echo "FAIL: the run was killed (at the $limit s limit, or from outside)" ;;
-        esac
-        exit $status
-    done
-    echo "FAIL: no usable virtual X server in 4 attempts"
-    exit 1
+    run_on_fresh_server 90 "$0" --inner "$game" "$case_dir" "$data_dir" "$work"
+    exit
 fi
 
 game=$2
@@ -109,10 +86,11 @@ pid=
 # A game left running by a failed step goes with the run.
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 
+# Unlike the end-to-end scripts' fail, this ends the run: later steps build
+# on earlier ones.
 fail() {
     # The game could not use the display: the server went away.
-    if grep -q "Failed to start game." "$out" 2>/dev/null &&
-        grep -q -e "Authorization required" -e "cannot open display" "$err" 2>/dev/null; then
+    if grep -q "Failed to start game." "$out" 2>/dev/null && display_lost "$err"; then
         exit 75
     fi
     echo "FAIL: $*"
@@ -123,8 +101,9 @@ fail() {
     exit 1
 }
 
-# The run directory: the data folder (linked, never copied), the case's files
-# over it, and the case's main script.
+# The run directory, afresh for each run: the data folder (linked, never
+# copied), the case's files over it, and the case's main script.
+rm -rf "$run"
 mkdir -p "$run"
 cp -rs "$data_dir/." "$run/"
 rm -rf "$run/script"
