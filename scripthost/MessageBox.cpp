@@ -71,7 +71,8 @@ void MessageBox::show(const std::string& text, const std::function<bool()>& give
     }
     const std::string shown = boxText(text);
     ChildProcess box;
-    if (box.start({"xmessage", "-buttons", "OK:101", "-default", "OK", "-center", shown}, true)) {
+    if (box.start({"xmessage", "-buttons", "OK:101", "-default", "OK", "-center", shown},
+                  {.outputToStandardError = true})) {
         int status = 0;
         // Ended by the host: the game is stopping, nothing more to show.
         if (!box.wait(giveUp, status))
