@@ -1,6 +1,7 @@
 #include "game/Sound.h"
 
 #include "game/SafeText.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -35,7 +36,7 @@ bool Sound::load(const std::string& path)
         loaded = midi != nullptr;
     }
     if (!loaded) {
-        allegro_message("failed to load sample file %s.", SafeText::valid(path).c_str());
+        MessageBox::report("failed to load sample file " + SafeText::valid(path) + ".");
         return false;
     }
     return true;

@@ -15,6 +15,14 @@ public:
     // text goes to the console instead.
     static void show(const std::string& text, const std::function<bool()>& giveUp);
 
+    // Shows a message of the game itself (a picture or sound that does not
+    // load, a misuse of the collision grid) and waits for its OK. Such a box
+    // may be up while the script holds the world's lock, and the frame loop
+    // then waits for it: it is closed as soon as the game has been asked to
+    // end (Esc, endgame, a quit signal). Once the game has been asked to
+    // end, the text goes to the console instead.
+    static void report(const std::string& text);
+
     // The text as the library hands it to the box: cut to the 4095 bytes its
     // buffer holds (whole characters), each character in Latin-1 ('^' for one
     // beyond it), and a line end.

@@ -146,6 +146,7 @@ class Run:
         self.env = dict(os.environ, PATH=bindir + ":" + os.environ["PATH"])
         self.pid = None
         self.status = None
+        self.took = 0.0
         self.out_path = os.path.join(self.dir, "out")
         self.err_path = os.path.join(self.dir, "err")
 
@@ -213,9 +214,9 @@ class Run:
         start = time.monotonic()
         if not poll(self.ended, limit):
             raise Failure("still running %.1f s later" % (limit * FACTOR))
+        self.took = time.monotonic() - start
         if self.status != status:
-            raise Failure("exit status %d after %.2f s, expected %d" % (self.status, time.monotonic() - start,
-                                                                         status))
+            raise Failure("exit status %d after %.2f s, expected %d" % (self.status, self.took, status))
 
     def boxes_left(self):
         """The ids of boxes this game showed that are still up."""
@@ -331,7 +332,7 @@ def run_scenarios(rundir, names):
             run = Run(work, rundir, name, script, remove)
             try:
                 check(run)
-                print("ok:", name)
+                print("ok: %s (ended %.2f s after the request)" % (name, run.took))
             except Failure as failure:
                 failures += 1
                 print("FAIL (%s): %s" % (name, failure))
