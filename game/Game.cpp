@@ -44,6 +44,11 @@ Game::Game()
     if (hasRealSystem()) {
         QuitSignals::install(&quitRequested);
         QuitDeadline::watch(quitRequested);
+        // The quit signals are taken by the threads that only wait (the
+        // deadline's, the library's), never by this one nor the script
+        // thread, which may wait long for the world's lock: a
+        // ThreadSanitizer build runs a handler only once such a wait is over.
+        QuitSignals::blockOnThisThread();
     }
     // Without sound drivers the game runs silent.
     soundTable.init();

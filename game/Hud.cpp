@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/PictureLoader.h"
+#include "game/QuitDeadline.h"
 #include "game/Player.h"
 #include "game/Weapon.h"
 #include "scripthost/MessageBox.h"
@@ -28,6 +29,7 @@ void Hud::load()
         !grenadePicture || !bulletPicture) {
         MessageBox::report("Missing gui picture files.");
         // Also when a quit signal closed the box: the game did not start.
+        QuitDeadline::setExitStatus(1);
         std::exit(1);
     }
     visible = false;

@@ -2,13 +2,13 @@
 
 #include "scripthost/ChildProcess.h"
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <thread>
 
 namespace {
 // How often the flag is looked at: the deadline is kept to within this.
 const std::chrono::milliseconds pollInterval(20);
+std::atomic<int> exitStatus{0};
 }
 
 void QuitDeadline::watch(const std::atomic<bool>& quitFlag)
@@ -21,6 +21,13 @@ void QuitDeadline::watch(const std::atomic<bool>& quitFlag)
             std::this_thread::sleep_for(pollInterval);
         std::this_thread::sleep_for(limit);
         ChildProcess::killAll();
-        _exit(0);
+        // Not _exit, which a sanitizer build wraps with a flush of the
+        // standard streams: that would wait for the blocked console write.
+        std::_Exit(exitStatus.load());
     }).detach();
+}
+
+void QuitDeadline::setExitStatus(int status)
+{
+    exitStatus.store(status);
 }

@@ -9,8 +9,9 @@
 // A thread blocked where nothing reaches it (a console write to a pipe that
 // nobody reads, a wait for the world's lock that such a write holds) would
 // keep the program alive for ever; should it still run at the deadline, the
-// commands and boxes it started are killed and it exits at once with status
-// 0, without its exit handlers. Every console line is flushed as it is
+// commands and boxes it started are killed and it exits at once, without its
+// exit handlers, with status 0 (the status of a game ended on request) or
+// the one it had begun to exit with. Every console line is flushed as it is
 // written, so what is lost then is only what the console did not take.
 class QuitDeadline
 {
@@ -21,4 +22,8 @@ public:
     // Starts watching the quit flag, on a thread of its own; once per
     // process.
     static void watch(const std::atomic<bool>& quitFlag);
+
+    // The status the program exits with at the deadline, for a program that
+    // goes on to exit with another status than 0 (its start failed).
+    static void setExitStatus(int status);
 };

@@ -324,47 +324,58 @@ SCENARIOS = {
 }
 
 
-def run_scenarios(rundir, names):
-    failures = 0
+# The exit status of a scenario whose game could not use its display: it is
+# tried again on a new server.
+NO_DISPLAY = 75
+
+
+def run_scenario(rundir, name):
+    """Runs one scenario on the display given; its exit status."""
     with tempfile.TemporaryDirectory(prefix="brenmoor-ending.") as work:
-        for name in names:
-            script, remove, check = SCENARIOS[name]
-            run = Run(work, rundir, name, script, remove)
-            try:
-                check(run)
-                print("ok: %s (ended %.2f s after the request)" % (name, run.took))
-            except Failure as failure:
-                failures += 1
-                print("FAIL (%s): %s" % (name, failure))
-                print("--- console:\n" + run.output()[-2000:])
-                print("--- standard error (last lines):\n" + "".join(open(run.err_path, errors="replace")
-                                                                       .readlines()[-15:]))
-            finally:
-                run.kill()
+        script, remove, check = SCENARIOS[name]
+        run = Run(work, rundir, name, script, remove)
+        try:
+            check(run)
+            print("ok: %s (ended %.2f s after the request)" % (name, run.took))
+            return 0
+        except Failure as failure:
+            if "Failed to start game." in run.output():
+                return NO_DISPLAY
+            print("FAIL (%s): %s" % (name, failure))
+            print("--- console:\n" + run.output()[-2000:])
+            with open(run.err_path, errors="replace") as err:
+                print("--- standard error (last lines):\n" + "".join(err.readlines()[-15:]))
+            return 1
+        finally:
+            run.kill()
             sys.stdout.flush()
-    return failures
 
 
 def main():
     rundir = os.path.realpath(sys.argv[1])
     names = sys.argv[2:] or list(SCENARIOS)
     if os.environ.get("BRENMOOR_ENDING_INNER"):
-        sys.exit(1 if run_scenarios(rundir, names) else 0)
-    # On a virtual display of its own, tried again when no server could be
-    # started.
+        sys.exit(run_scenario(rundir, names[0]))
+    # Each scenario on a virtual display of its own, tried again when no
+    # server could be started or the game could not use it.
     with_xvfb = os.path.join(HERE, "with-xvfb.sh")
     env = dict(os.environ, BRENMOOR_ENDING_INNER="1")
-    for attempt in range(4):
-        try:
-            status = subprocess.run([with_xvfb, sys.executable, os.path.realpath(__file__), rundir] + names,
-                                    env=env, timeout=300 * FACTOR).returncode
-        except subprocess.TimeoutExpired:
-            print("FAIL: the scenarios did not end within %d s" % (300 * FACTOR))
-            sys.exit(1)
-        if status != 75:
-            break
-        time.sleep(0.5)
-    if status != 0:
+    failures = 0
+    for name in names:
+        for attempt in range(4):
+            try:
+                status = subprocess.run([with_xvfb, sys.executable, os.path.realpath(__file__), rundir, name],
+                                        env=env, timeout=120 * FACTOR).returncode
+            except subprocess.TimeoutExpired:
+                print("FAIL (%s): did not end within %d s" % (name, 120 * FACTOR))
+                status = 1
+            if status != NO_DISPLAY:
+                break
+            print("(%s: no usable display, trying again)" % name)
+            time.sleep(0.5)
+        failures += status != 0
+    if failures:
+        print("%d failure(s)" % failures)
         sys.exit(1)
     print("All ending scenarios passed.")
 
