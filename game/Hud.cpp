@@ -2,8 +2,8 @@
 
 #include "game/Game.h"
 #include "game/PictureLoader.h"
-#include "game/QuitDeadline.h"
 #include "game/Player.h"
+#include "game/QuitDeadline.h"
 #include "game/Weapon.h"
 #include "scripthost/MessageBox.h"
 

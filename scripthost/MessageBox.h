@@ -11,8 +11,9 @@
 class MessageBox {
 public:
     // Shows the text and waits until the box is closed, or until `giveUp`
-    // answers true (the box is then ended). When no box can be shown, the
-    // text goes to the console instead.
+    // answers true (the box is then ended). When no box can be shown, or
+    // `giveUp` answers true before it is, the text goes to the console
+    // instead.
     static void show(const std::string& text, const std::function<bool()>& giveUp);
 
     // Shows a message of the game itself (a picture or sound that does not
