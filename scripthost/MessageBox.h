@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-// The script's modal message box. Under X11 the game library shows its
-// message box by running xmessage and waiting for it where nobody can cut the
-// wait short; here the box is run the same way, but as a child process that
-// the host can end when the game has to stop. Elsewhere the library's own
-// message box is used.
+// The one modal message box of the game and its script. Under X11 the game
+// library shows its message box by running xmessage and waiting for it where
+// nobody can cut the wait short; here the box is run the same way, but as a
+// child process that the game can end when it has to stop. Elsewhere the
+// library's own message box is used.
 class MessageBox {
 public:
     // Shows the text and waits until the box is closed, or until `giveUp`
