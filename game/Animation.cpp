@@ -4,6 +4,7 @@
 #include "game/DataFile.h"
 #include "game/PictureLoader.h"
 #include "game/SafeText.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -45,7 +46,7 @@ void Animation::load(const char* path)
             return;
         BITMAP* sheet = PictureLoader::load(sheetPath);
         if (!sheet) {
-            allegro_message("failed to load bitmap: %s", SafeText::valid(sheetPath).c_str());
+            MessageBox::report("failed to load bitmap: " + SafeText::valid(sheetPath));
             return;
         }
         auto* sequence = new AnimationSequence;
@@ -82,7 +83,7 @@ void Animation::load(const char* path)
             if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
                 cut = create_sub_bitmap(sheet, x1, y1, w, h);
             if (!cut)
-                allegro_message("failed to create sub bitmap for %s", SafeText::valid(sheetPath).c_str());
+                MessageBox::report("failed to create sub bitmap for " + SafeText::valid(sheetPath));
             sequence->frames[image] = cut;
         }
         sequences.push_back(sequence);

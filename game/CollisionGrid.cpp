@@ -3,6 +3,7 @@
 #include "game/Object.h"
 #include "game/Player.h"
 #include "scripthost/Console.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -168,7 +169,7 @@ void CollisionGrid::addObject(Brenmoor::Object* object, int left, int top, int r
     if (!object->isBlocking())
         return;
     if (iterating) {
-        allegro_message("%s", "You should not addObject while iterating.");
+        MessageBox::report("You should not addObject while iterating.");
         return;
     }
     CellRange range = cellsCovered(left, top, right, bottom);
@@ -190,7 +191,7 @@ void CollisionGrid::removeObject(Brenmoor::Object* object, int left, int top, in
     if (!object->isBlocking())
         return;
     if (iterating) {
-        allegro_message("%s", "You should not removeObject while iterating.");
+        MessageBox::report("You should not removeObject while iterating.");
         return;
     }
     CellRange range = cellsCovered(left, top, right, bottom);

@@ -3,6 +3,7 @@
 #include "game/FramePacer.h"
 #include "game/MapFile.h"
 #include "game/Player.h"
+#include "game/QuitDeadline.h"
 #include "game/QuitSignals.h"
 #include "game/Robot.h"
 #include "scripthost/ScriptMutex.h"
@@ -33,16 +34,26 @@ Game::Game()
         install_timer();
     // Keyboard and mouse; both stay off without a real system driver.
     input.init();
+    // Before the sounds load: a sound that does not load is reported in a
+    // box, which asks the game whether it has been asked to end.
+    instance = this;
+    quitRequested.store(false);
+    // After the library's start, which puts its own handlers on these
+    // signals (turning Ctrl+C into a crash), and before the sounds, so that a
+    // quit signal ends the game also while a sound's box is up.
+    if (hasRealSystem()) {
+        QuitSignals::install(&quitRequested);
+        QuitDeadline::watch(quitRequested);
+        // The quit signals are taken by the threads that only wait (the
+        // deadline's, the library's), never by this one nor the script
+        // thread, which may wait long for the world's lock: a
+        // ThreadSanitizer build runs a handler only once such a wait is over.
+        QuitSignals::blockOnThisThread();
+    }
     // Without sound drivers the game runs silent.
     soundTable.init();
-    instance = this;
     srand(static_cast<unsigned>(time(nullptr)));
     initScriptMutex();
-    quitRequested.store(false);
-    // After everything that starts a part of the library, which puts its own
-    // handlers on these signals (turning Ctrl+C into a crash).
-    if (hasRealSystem())
-        QuitSignals::install(&quitRequested);
 }
 
 Game::~Game()
@@ -54,6 +65,10 @@ Game::~Game()
 
 bool Game::run()
 {
+    // Asked to end while starting (a quit signal while a sound's box was
+    // up): nothing more is started.
+    if (quitRequested.load())
+        return true;
     if (!screen.init(800, 600, 32) && !screen.init(640, 480, 32))
         return false;
     camera.setViewWidth(screen.getWidth());

@@ -3,7 +3,9 @@
 #include "game/Game.h"
 #include "game/PictureLoader.h"
 #include "game/Player.h"
+#include "game/QuitDeadline.h"
 #include "game/Weapon.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -25,7 +27,9 @@ void Hud::load()
     bulletPicture = PictureLoader::load("./image/gui/bullet.bmp");
     if (!backPicture || !defendPicture || !bloodPicture || !gunPicture || !pistolPicture ||
         !grenadePicture || !bulletPicture) {
-        allegro_message("%s", "Missing gui picture files.");
+        MessageBox::report("Missing gui picture files.");
+        // Also when a quit signal closed the box: the game did not start.
+        QuitDeadline::setExitStatus(1);
         std::exit(1);
     }
     visible = false;

@@ -4,6 +4,7 @@
 #include "game/PictureCache.h"
 #include "game/RealBody.h"
 #include "game/SafeText.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -235,7 +236,7 @@ bool Object::loadBitmap(const char* path)
     bitmap.reset();
     bitmap = PictureCache::shared().load(path);
     if (!bitmap) {
-        allegro_message("Failed to load bitmap %s", SafeText::valid(path).c_str());
+        MessageBox::report(std::string("Failed to load bitmap ") + SafeText::valid(path));
         return false;
     }
     width = bitmap->w;

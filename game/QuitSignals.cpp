@@ -1,5 +1,7 @@
 #include "game/QuitSignals.h"
 
+#include <pthread.h>
+
 #include <csignal>
 
 namespace {
@@ -25,4 +27,14 @@ void QuitSignals::install(std::atomic<bool>* quitFlag)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void QuitSignals::blockOnThisThread()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }

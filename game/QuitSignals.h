@@ -12,4 +12,8 @@ class QuitSignals
 {
 public:
     static void install(std::atomic<bool>* quitFlag);
+
+    // Keeps the quit signals off the calling thread, and off every thread it
+    // starts afterwards; the threads started before take them.
+    static void blockOnThisThread();
 };

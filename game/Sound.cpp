@@ -3,6 +3,7 @@
 #include "game/DataFile.h"
 #include "game/MemoryPackfile.h"
 #include "game/SafeText.h"
+#include "scripthost/MessageBox.h"
 
 #include <allegro.h>
 
@@ -54,7 +55,7 @@ bool Sound::load(const std::string& path)
         }
     }
     if (!loaded) {
-        allegro_message("failed to load sample file %s.", SafeText::valid(path).c_str());
+        MessageBox::report("failed to load sample file " + SafeText::valid(path) + ".");
         return false;
     }
     return true;

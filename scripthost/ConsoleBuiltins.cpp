@@ -49,9 +49,10 @@ void builtinSystem(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
     // script is part of the installed game, not outside input. The shell
     // runs as a child we wait for ourselves (unlike the C library's system,
     // which ignores SIGINT meanwhile), so that Ctrl+C still ends the game
-    // and a command that outlasts the game can be ended with it.
+    // and a command that outlasts the game can be ended with it. It may use
+    // the terminal as it could under the C library's system.
     ChildProcess shell;
-    if (!shell.start({"/bin/sh", "-c", command.toString()}))
+    if (!shell.start({"/bin/sh", "-c", command.toString()}, {.usesTerminal = true}))
         return;
     int status = 0;
     // The exit status is dropped.

@@ -3,6 +3,7 @@
 #include "scripthost/ChildProcess.h"
 #include "scripthost/Console.h"
 
+#include "game/Game.h"
 #include "game/SafeText.h"
 
 #include <allegro.h>
@@ -70,8 +71,13 @@ void MessageBox::show(const std::string& text, const std::function<bool()>& give
         return;
     }
     const std::string shown = boxText(text);
+    if (giveUp()) {
+        writeConsole(shown);
+        return;
+    }
     ChildProcess box;
-    if (box.start({"xmessage", "-buttons", "OK:101", "-default", "OK", "-center", shown}, true)) {
+    if (box.start({"xmessage", "-buttons", "OK:101", "-default", "OK", "-center", shown},
+                  {.outputToStandardError = true})) {
         int status = 0;
         // Ended by the host: the game is stopping, nothing more to show.
         if (!box.wait(giveUp, status))
@@ -81,4 +87,12 @@ void MessageBox::show(const std::string& text, const std::function<bool()>& give
     }
     // No box could be shown (no xmessage, no display): the console has it.
     writeConsole(shown);
+}
+
+void MessageBox::report(const std::string& text)
+{
+    show(text, [] {
+        const Game* game = Game::getInstance();
+        return game != nullptr && !game->isRunning();
+    });
 }

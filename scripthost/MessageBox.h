@@ -3,17 +3,26 @@
 #include <functional>
 #include <string>
 
-// The script's modal message box. Under X11 the game library shows its
-// message box by running xmessage and waiting for it where nobody can cut the
-// wait short; here the box is run the same way, but as a child process that
-// the host can end when the game has to stop. Elsewhere the library's own
-// message box is used.
+// The one modal message box of the game and its script. Under X11 the game
+// library shows its message box by running xmessage and waiting for it where
+// nobody can cut the wait short; here the box is run the same way, but as a
+// child process that the game can end when it has to stop. Elsewhere the
+// library's own message box is used.
 class MessageBox {
 public:
     // Shows the text and waits until the box is closed, or until `giveUp`
-    // answers true (the box is then ended). When no box can be shown, the
-    // text goes to the console instead.
+    // answers true (the box is then ended). When no box can be shown, or
+    // `giveUp` answers true before it is, the text goes to the console
+    // instead.
     static void show(const std::string& text, const std::function<bool()>& giveUp);
+
+    // Shows a message of the game itself (a picture or sound that does not
+    // load, a misuse of the collision grid) and waits for its OK. Such a box
+    // may be up while the script holds the world's lock, and the frame loop
+    // then waits for it: it is closed as soon as the game has been asked to
+    // end (Esc, endgame, a quit signal). Once the game has been asked to
+    // end, the text goes to the console instead.
+    static void report(const std::string& text);
 
     // The text as the library hands it to the box: cut to the 4095 bytes its
     // buffer holds (whole characters), each character in Latin-1 ('^' for one

@@ -26,7 +26,9 @@ public:
 
     // Waits for the script thread after the frame loop has ended. A script
     // that has not returned within a short grace period is stopped at its
-    // next statement.
+    // next statement. A thread that does not reach its next statement (it
+    // is blocked in a console write) is left to the game's deadline
+    // (QuitDeadline), which ends the program.
     void join();
 
     // True once join has given up waiting and stopped the script: builtins

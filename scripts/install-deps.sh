@@ -20,6 +20,8 @@ xvfb
 xauth
 xdotool
 imagemagick
+x11-utils
+python3
 "
 
 missing=""
