@@ -26,7 +26,10 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-tsan -j"$(nproc)" --target stage_data scripthost_tests brenmoor brenmoor-events
 [ "${1:-}" = --build-only ] && exit 0
 
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+# The sanitizer's usual second of sleep at exit would run into the game's
+# own deadline for ending, which then exits at once and skips the checks
+# made at exit.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 atexit_sleep_ms=0"
 # The instrumented game starts, draws and shuts down more slowly: every time
 # limit of the cases is doubled (the waiting steps only wait longer; the
 # limits that show something ends promptly stay tight enough to mean it).

@@ -356,23 +356,16 @@ def main():
     names = sys.argv[2:] or list(SCENARIOS)
     if os.environ.get("BRENMOOR_ENDING_INNER"):
         sys.exit(run_scenario(rundir, names[0]))
-    # Each scenario on a virtual display of its own, tried again when no
-    # server could be started or the game could not use it.
-    with_xvfb = os.path.join(HERE, "with-xvfb.sh")
+    # Each scenario on a virtual display of its own, through the harness
+    # every end-to-end run shares: it bounds the run and tries again on a
+    # fresh server when none could be started or the game could not use it.
+    library = os.path.join(HERE, "..", "..", "scripts", "lib", "xvfb.sh")
     env = dict(os.environ, BRENMOOR_ENDING_INNER="1")
     failures = 0
     for name in names:
-        for attempt in range(4):
-            try:
-                status = subprocess.run([with_xvfb, sys.executable, os.path.realpath(__file__), rundir, name],
-                                        env=env, timeout=120 * FACTOR).returncode
-            except subprocess.TimeoutExpired:
-                print("FAIL (%s): did not end within %d s" % (name, 120 * FACTOR))
-                status = 1
-            if status != NO_DISPLAY:
-                break
-            print("(%s: no usable display, trying again)" % name)
-            time.sleep(0.5)
+        status = subprocess.run(["bash", "-c", '. "$0"; scenario=$1; shift; run_on_fresh_server 120 "$@"',
+                                 library, name, sys.executable, os.path.realpath(__file__), rundir, name],
+                                env=env).returncode
         failures += status != 0
     if failures:
         print("%d failure(s)" % failures)
