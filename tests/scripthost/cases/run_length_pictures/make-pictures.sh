@@ -1,8 +1,11 @@
 #!/bin/sh
-# Writes the run-length pictures of this case into image/object/: well-formed
-# ones and crafted ones whose runs and moves leave the picture. Each is an
-# 8-bit (RLE8) or 4-bit (RLE4) picture with a two-colour palette.
+# Writes the run-length pictures of this case into files/image/object/:
+# well-formed ones and crafted ones whose runs and moves leave the picture.
+# Each is an 8-bit (RLE8) or 4-bit (RLE4) picture with a two-colour palette.
+# Their bytes are committed; run it again only after changing a picture here.
 set -e
+cd "$(dirname "$0")/files"
+mkdir -p image/object
 
 # Bytes given as decimal numbers.
 bytes() {
