@@ -95,6 +95,15 @@ struct BmpFile {
     }
 };
 
+// A well-formed picture with one change made to it.
+template <typename Change>
+BmpFile with(Change change)
+{
+    BmpFile file;
+    change(file);
+    return file;
+}
+
 bool fits(const BmpFile& file)
 {
     std::string bytes = file.bytes();
@@ -128,11 +137,6 @@ TEST(PictureLoaderHeader, AcceptsWellFormedPicturesAndRefusesLyingHeaders)
         const char* what;
         BmpFile file;
         bool accepted;
-    };
-    auto with = [](auto change) {
-        BmpFile file;
-        change(file);
-        return file;
     };
     const std::vector<Case> cases = {
         {"24-bit picture", BmpFile{}, true},
@@ -291,11 +295,6 @@ TEST(PictureLoaderDecode, PalettesHeadersAndMasksStayWithinThePicture)
         const char* what;
         BmpFile file;
         bool decoded;
-    };
-    auto with = [](auto change) {
-        BmpFile file;
-        change(file);
-        return file;
     };
     const std::vector<Case> cases = {
         {"8-bit, 4096-entry palette", with([](BmpFile& f) { f.bits = 8; f.paletteEntries = 4096; }), true},
