@@ -137,8 +137,11 @@ fi
 (cd "$run" && PATH="$work/bin" exec /usr/bin/setpriv --pdeathsig KILL "$game") > "$out" 2> "$err" &
 pid=$!
 
-# How long a step waits for what it expects before it fails.
-wait_limit=$(scaled 20)
+# How long a step waits for what it expects before it fails. Game time goes
+# by frames, and a game starved of CPU draws fewer of them: a case that fades
+# in and walks a player took over 20 s on a loaded 2-core machine. A longer
+# limit costs a passing run nothing.
+wait_limit=$(scaled 45)
 
 # Polls a condition (a command) until it holds: false when $1 seconds pass
 # first, or when the game has ended and one last look still finds it false.
