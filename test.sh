@@ -22,11 +22,12 @@ stop_background() {
 trap 'stop_background; rm -f "${fuzz_log:-}"' EXIT
 
 # The fuzz check runs one process for a fixed minute and leaves cores idle
-# while the end-to-end tests wait for the game, so it runs beside the rest;
-# its report follows theirs.
+# while the end-to-end tests wait for the game, so it runs beside the rest,
+# at the lowest priority: on a busy machine it fuzzes fewer inputs in its
+# minute instead of slowing the tests. Its report follows theirs.
 fuzz_log=$(mktemp)
 set -m
-scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
+nice -n 19 scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
 fuzz_pid=$!
 background+=("$fuzz_pid")
 
