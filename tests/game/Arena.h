@@ -4,6 +4,8 @@
 // 1000 x 600 map, players and walls placed by hand, and frames run the way
 // the frame loop runs them.
 #include "game/CollisionGrid.h"
+#include "game/Crosshair.h"
+#include "game/FrontSight.h"
 #include "game/Game.h"
 #include "game/Object.h"
 #include "game/ObjectList.h"
@@ -25,9 +27,15 @@ protected:
     void TearDown() override
     {
         destroy_bitmap(buffer);
-        // Leave the shared game with an empty world, no players and no grid.
+        // Leave the shared game with an empty world, no players and no grid,
+        // and its aiming cross settled from whatever recoil a shot gave it.
         game.loadMap(BRENMOOR_TEST_DATA "/maps/empty.map");
         game.getCollisionGrid().init(0, 0);
+        Brenmoor::FrontSight* sight = game.getCrosshair().getSight();
+        for (int previous = -1; sight->getSpread() != previous;) {
+            previous = sight->getSpread();
+            sight->update();
+        }
     }
 
     // A player of the given colour whose body spans (x, y) to (x + w, y + h).

@@ -29,6 +29,9 @@ protected:
         emptyMap = (folder / "empty.map").string();
         std::ofstream(emptyMap, std::ios::binary) << " 0 \r\n 640  480 \r\n 0  0  0 \r\n 0 \r\n";
         ASSERT_TRUE(game->loadMap(emptyMap.c_str()));
+        // The view at the world's top-left corner, however far an earlier
+        // test scrolled it.
+        game->getCamera().follow(0, 0);
         player = addPlayer(100, 100);
         game->setPlayer(player);
         resetInput();
