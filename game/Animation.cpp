@@ -75,13 +75,15 @@ void Animation::load(const char* path)
             }
             if (image >= AnimationSequence::maxFrames)
                 continue;
-            int w = x2 - x1;
-            int h = y2 - y1;
+            // Corners far apart (-1 and 2^31 - 1) span more than an int.
+            const long long w = static_cast<long long>(x2) - x1;
+            const long long h = static_cast<long long>(y2) - y1;
             // The library clips a rectangle that sticks out of the sheet
-            // instead of refusing it; an image must lie wholly on the sheet.
+            // instead of refusing it; an image must lie wholly on the sheet,
+            // so its size then fits an int.
             BITMAP* cut = nullptr;
             if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
-                cut = create_sub_bitmap(sheet, x1, y1, w, h);
+                cut = create_sub_bitmap(sheet, x1, y1, static_cast<int>(w), static_cast<int>(h));
             if (!cut)
                 MessageBox::report("failed to create sub bitmap for " + SafeText::valid(sheetPath));
             sequence->frames[image] = cut;

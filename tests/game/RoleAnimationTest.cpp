@@ -204,20 +204,25 @@ TEST_F(RoleAnimationTest, SheetThatFailsToLoadEndsLoadingWithOneMessage)
 TEST_F(RoleAnimationTest, ImageThatCannotBeCutLeavesItsSlotEmptyAndLoadingGoesOn)
 {
     Animation animation;
-    // The second rectangle has no width, the third reaches past the sheet.
-    std::string text = "2\n0 0 1 " + sheet + " 4 0 0 10 20 10 0 10 20 30 0 50 20 30 0 40 20\n" + entry(3, 0, 0);
+    // The second rectangle has no width, the third reaches past the sheet;
+    // the fourth and fifth span more than an int (their width or height
+    // must not overflow on the way to being refused).
+    std::string text = "2\n0 0 1 " + sheet +
+                       " 6 0 0 10 20 10 0 10 20 30 0 50 20 -1 0 2147483647 48 0 -2147483648 10 2147483647"
+                       " 30 0 40 20\n" +
+                       entry(3, 0, 0);
     std::string printed = load(animation, text);
-    EXPECT_EQ(occurrences(printed, "failed to create sub bitmap for " + sheet), 2);
+    EXPECT_EQ(occurrences(printed, "failed to create sub bitmap for " + sheet), 4);
     EXPECT_EQ(animation.getSequenceCount(), 2);
 
     animation.play(0, true);
     std::vector<int> widths;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         widths.push_back(animation.frameWidth());
         animation.advance();
     }
     // Empty slots still take their turn; they measure and draw as nothing.
-    EXPECT_EQ(widths, (std::vector<int>{10, 0, 0, 10}));
+    EXPECT_EQ(widths, (std::vector<int>{10, 0, 0, 0, 0, 10}));
 }
 
 TEST_F(RoleAnimationTest, MalformedFilesKeepTheEntriesReadBeforeTheFault)
