@@ -81,6 +81,8 @@ void CollisionGrid::release()
 {
     cells.clear();
     outlines.clear();
+    entries = 0;
+    entriesRefused = false;
     rows = 0;
     columns = 0;
     if (picture) {
@@ -173,6 +175,19 @@ void CollisionGrid::addObject(Brenmoor::Object* object, int left, int top, int r
         return;
     }
     CellRange range = cellsCovered(left, top, right, bottom);
+    // Each object costs an entry in every cell it covers: a map of many
+    // map-sized objects would take gigabytes. Past the bound an object is
+    // left out whole, and the console says so once for the map.
+    const long long covered = range.lastRow < range.firstRow || range.lastColumn < range.firstColumn
+                                  ? 0
+                                  : (range.lastRow - range.firstRow + 1LL) * (range.lastColumn - range.firstColumn + 1LL);
+    if (covered > maxEntries - entries) {
+        if (!entriesRefused)
+            writeConsoleLine("Too many blocking objects for the collision grid: later ones do not block");
+        entriesRefused = true;
+        return;
+    }
+    entries += covered;
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             cell(row, column).push_back(object);
@@ -199,8 +214,10 @@ void CollisionGrid::removeObject(Brenmoor::Object* object, int left, int top, in
         for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
             std::vector<Brenmoor::Object*>& objects = cell(row, column);
             auto found = std::find(objects.begin(), objects.end(), object);
-            if (found != objects.end())
+            if (found != objects.end()) {
                 objects.erase(found);
+                --entries;
+            }
         }
     }
     outlines.erase(object);

@@ -20,6 +20,10 @@ class Object;
 // nothing there.
 class CollisionGrid {
 public:
+    // The most entries (an object once for each cell it covers) the cells
+    // hold together: an object that would take more is left out of the grid.
+    static constexpr long long maxEntries = 1LL << 22;
+
     CollisionGrid();
     ~CollisionGrid();
     CollisionGrid(const CollisionGrid&) = delete;
@@ -59,6 +63,10 @@ private:
     bool iterating = false;
     // rows * columns cells, row after row.
     std::vector<std::vector<Brenmoor::Object*>> cells;
+    // The entries the cells hold, and whether an object was left out since
+    // the last init.
+    long long entries = 0;
+    bool entriesRefused = false;
     BITMAP* picture = nullptr;
     int defaultColor = 0;
     // The rectangle each entered object was painted with, so that it can be

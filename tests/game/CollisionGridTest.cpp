@@ -383,3 +383,56 @@ TEST(CollisionGridTest, ReinitForgetsTheEarlierMap)
     int hitX = 0, hitY = 0;
     EXPECT_FALSE(hits(grid, 0, 120, 399, 120, hitX, hitY));
 }
+
+TEST(CollisionGridTest, EntriesPastTheBoundAreRefusedWithOneLinePerMap)
+{
+    // Each filler covers 200 rows of 201 cells of a map too large for a
+    // line of sight picture (so that filling it is quick); the small objects
+    // lie in the spare row below, one cell each.
+    constexpr long long fillerCells = 200 * 201;
+    constexpr long long fillers = CollisionGrid::maxEntries / fillerCells;
+    constexpr long long room = CollisionGrid::maxEntries - fillers * fillerCells;
+    std::vector<std::unique_ptr<Object>> objects;
+    auto enter = [&](CollisionGrid& grid, int x, int y, int width, int height) {
+        objects.push_back(block(x, y, width, height));
+        grid.addObject(objects.back().get());
+        return objects.back().get();
+    };
+    const std::string line = "Too many blocking objects for the collision grid: later ones do not block\n";
+    CollisionGrid grid;
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ::testing::internal::CaptureStdout();
+        grid.init(40000, 40000);
+        ::testing::internal::GetCapturedStdout();
+        objects.clear();
+        ::testing::internal::CaptureStdout();
+        Object* firstFiller = enter(grid, 0, 0, 40000, 39999);
+        for (long long i = 1; i < fillers; ++i)
+            enter(grid, 0, 0, 40000, 39999);
+        for (long long i = 0; i < room; ++i)
+            enter(grid, 50, 40250, 10, 10);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(grid.objectAt(55, 40255), room > 0 ? objects[fillers].get() : nullptr);
+
+        // Full: a further object is left out, whatever its size, and the
+        // console says so once.
+        ::testing::internal::CaptureStdout();
+        Object* refused = enter(grid, 2050, 40250, 10, 10);
+        enter(grid, 0, 0, 40000, 39999);
+        enter(grid, 2450, 40250, 10, 10);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), line);
+        EXPECT_EQ(grid.objectAt(2055, 40255), nullptr);
+        EXPECT_EQ(grid.objectAt(2455, 40255), nullptr);
+        auto mover = block(2045, 40245, 20, 20);
+        EXPECT_FALSE(grid.collideObject(mover.get()));
+
+        // A removed object gives its entries back.
+        ::testing::internal::CaptureStdout();
+        grid.removeObject(firstFiller);
+        grid.removeObject(refused);
+        Object* again = enter(grid, 2050, 40250, 10, 10);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(grid.objectAt(2055, 40255), again);
+    }
+}
