@@ -68,28 +68,29 @@ void TextBox::setPosition(int x, int y)
 
 void TextBox::setText(std::string text)
 {
-    // Script text: measured and drawn by the library, so made valid first.
-    this->text = SafeText::valid(text);
     lines.clear();
     int widest = 0;
 
     // Every line feed ends a line; a final line feed adds no empty line after
     // it, and two in a row give an empty line between them. Lines past the
-    // most a bubble shows are not split off at all.
+    // most a bubble shows are not split off at all, and of a line no more
+    // is kept than a line shows: the bubble keeps what it shows, not the
+    // text. Script text is measured and drawn by the library, so each line
+    // is made valid first (a line feed is never part of a longer sequence).
     bool more = false;
     std::string::size_type start = 0;
     for (;;) {
         if (lines.size() == maxLines) {
-            more = start < this->text.size();
+            more = start < text.size();
             break;
         }
-        std::string::size_type end = this->text.find('\n', start);
+        std::string::size_type end = text.find('\n', start);
         if (end == std::string::npos) {
-            if (start < this->text.size() || lines.empty())
-                lines.push_back(this->text.substr(start, maxLineBytes + 1));
+            if (start < text.size() || lines.empty())
+                lines.push_back(SafeText::valid(text.substr(start, maxLineBytes + 1)));
             break;
         }
-        lines.push_back(this->text.substr(start, std::min(end - start, maxLineBytes + 1)));
+        lines.push_back(SafeText::valid(text.substr(start, std::min(end - start, maxLineBytes + 1))));
         start = end + 1;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -125,9 +126,12 @@ void TextBox::render()
     }
 
     // The bubble stands above its anchor, and the tail's tip is the bubble's
-    // bottom corner at the anchor.
+    // bottom corner at the anchor. One that would pass the view's top edge
+    // starts at it instead, so that every line it shows is on the screen.
     y -= height;
     const Camera& camera = Game::getInstance()->getCamera();
+    if (y < camera.getY())
+        y = camera.getY();
     if (x + width - camera.getX() > camera.getViewWidth()) {
         // It would pass the view's right edge: it ends at the anchor instead.
         x -= width;

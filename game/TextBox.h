@@ -26,7 +26,8 @@ public:
     // The anchor, a world point: the tip of the bubble's tail.
     void setPosition(int x, int y);
     // Splits, measures and renders the bubble, then lifts it above the
-    // anchor. Past maxLines lines or maxTextWidth pixels the text is cut.
+    // anchor (no higher than the view's top edge). Past maxLines lines or
+    // maxTextWidth pixels the text is cut; only the lines shown are kept.
     void setText(std::string text);
     // The bubble is always white on black; the colour is ignored.
     void setColor(int color);
@@ -49,7 +50,6 @@ public:
 private:
     void render();
 
-    std::string text;
     bool active = false;
     int duration = 300;
     int remaining = 0;

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -256,4 +257,58 @@ TEST_F(TextBoxTest, CutsTextLongerThanTheBubbleShows)
     // Cut between whole characters: "é" is two bytes.
     box.setText(repeat("\xC3\xA9", 1000));
     EXPECT_EQ(box.getLines().front(), repeat("\xC3\xA9", static_cast<std::size_t>(fullWidth - 3)) + "...");
+}
+
+// A bubble that would pass the view's top edge starts at it, so that every
+// line it shows is on the screen: the 24 lines of a cut bubble anchored near
+// the top too.
+TEST_F(TextBoxTest, StaysBelowTheViewsTopEdge)
+{
+    std::string cut;
+    for (int i = 0; i < 40; ++i)
+        cut += "line\n";
+    const int top = camera->getY();
+    struct Case {
+        const char* what;
+        std::string text;
+        int anchorY;
+        int expectedY; // relative to the view's top
+    };
+    const Case cases[] = {
+        {"a cut bubble near the top", cut, top + 40, 0},
+        {"a line above the view", line96, top - 200, 0},
+        {"a line just fitting", line96, top + 44, 0},
+        {"a line well below", line96, top + 300, 256},
+    };
+    for (const Case& c : cases) {
+        box.setPosition(100, c.anchorY);
+        box.setText(c.text);
+        EXPECT_EQ(box.getY() - top, c.expectedY) << c.what;
+        if (&c == cases) {
+            EXPECT_EQ(box.getLines().size(), TextBox::maxLines);
+        }
+    }
+}
+
+// The bubble keeps what it shows, not the text it was given: a text of
+// 16 MiB of bytes that are not UTF-8 (64 MiB once escaped) leaves nothing of
+// that size behind.
+TEST_F(TextBoxTest, KeepsOnlyWhatItShows)
+{
+    // Bytes in use, those of mapped blocks (large ones) included.
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+    };
+    box.setPosition(100, 300);
+    box.setText("warm up");
+    const long long before = inUse();
+    {
+        std::string text(std::size_t{16} << 20, '\xFF');
+        text[100] = '\n';
+        box.setText(std::move(text));
+    }
+    EXPECT_LT(inUse() - before, 1LL << 20);
+    ASSERT_EQ(box.getLines().size(), 2u);
+    EXPECT_EQ(box.getLines()[0].substr(0, 8), "\\xFF\\xFF");
 }
