@@ -2,7 +2,7 @@
 
 #include "game/Coordinate.h"
 #include "game/DataFile.h"
-#include "game/PictureLoader.h"
+#include "game/PictureCache.h"
 #include "game/SafeText.h"
 #include "scripthost/MessageBox.h"
 
@@ -44,9 +44,11 @@ void Animation::load(const char* path)
         std::string sheetPath;
         if (!(file >> id >> sequenceDelay >> loopValue >> sheetPath))
             return;
-        BITMAP* sheet = PictureLoader::load(sheetPath);
+        // Through the cache: a sheet named by many entries, or by the
+        // descriptions of many players, is decoded once.
+        PictureCache::Picture sheet = PictureCache::shared().load(sheetPath);
         if (!sheet) {
-            MessageBox::report("failed to load bitmap: " + SafeText::valid(sheetPath));
+            MessageBox::report("failed to load bitmap: " + SafeText::printable(sheetPath));
             return;
         }
         auto* sequence = new AnimationSequence;
@@ -83,9 +85,9 @@ void Animation::load(const char* path)
             // so its size then fits an int.
             BITMAP* cut = nullptr;
             if (w > 0 && h > 0 && x1 >= 0 && y1 >= 0 && x2 <= sheet->w && y2 <= sheet->h)
-                cut = create_sub_bitmap(sheet, x1, y1, static_cast<int>(w), static_cast<int>(h));
+                cut = create_sub_bitmap(sheet.get(), x1, y1, static_cast<int>(w), static_cast<int>(h));
             if (!cut)
-                MessageBox::report("failed to create sub bitmap for " + SafeText::valid(sheetPath));
+                MessageBox::report("failed to create sub bitmap for " + SafeText::printable(sheetPath));
             sequence->frames[image] = cut;
         }
         sequences.push_back(sequence);

@@ -1,7 +1,7 @@
 #include "game/Hud.h"
 
 #include "game/Game.h"
-#include "game/PictureLoader.h"
+#include "game/PictureCache.h"
 #include "game/Player.h"
 #include "game/QuitDeadline.h"
 #include "game/Weapon.h"
@@ -18,13 +18,13 @@ void Hud::load()
     weaponIndex = 0;
     clip = 0;
 
-    backPicture = PictureLoader::load("./image/gui/back.bmp");
-    defendPicture = PictureLoader::load("./image/gui/defend.bmp");
-    bloodPicture = PictureLoader::load("./image/gui/blood.bmp");
-    gunPicture = PictureLoader::load("./image/gui/gun.bmp");
-    pistolPicture = PictureLoader::load("./image/gui/pistol.bmp");
-    grenadePicture = PictureLoader::load("./image/gui/grenade.bmp");
-    bulletPicture = PictureLoader::load("./image/gui/bullet.bmp");
+    backPicture = PictureCache::shared().load("./image/gui/back.bmp");
+    defendPicture = PictureCache::shared().load("./image/gui/defend.bmp");
+    bloodPicture = PictureCache::shared().load("./image/gui/blood.bmp");
+    gunPicture = PictureCache::shared().load("./image/gui/gun.bmp");
+    pistolPicture = PictureCache::shared().load("./image/gui/pistol.bmp");
+    grenadePicture = PictureCache::shared().load("./image/gui/grenade.bmp");
+    bulletPicture = PictureCache::shared().load("./image/gui/bullet.bmp");
     if (!backPicture || !defendPicture || !bloodPicture || !gunPicture || !pistolPicture ||
         !grenadePicture || !bulletPicture) {
         MessageBox::report("Missing gui picture files.");
@@ -60,7 +60,7 @@ void Hud::draw(BITMAP* target)
     }
 
     set_trans_blender(0, 0, 0, 200);
-    draw_trans_sprite(target, backPicture, 0, 0);
+    draw_trans_sprite(target, backPicture.get(), 0, 0);
 
     // Both bars take their full size from the defence picture; a value of 0
     // or below draws nothing, and above 100 no more than the picture holds.
@@ -68,26 +68,26 @@ void Hud::draw(BITMAP* target)
     if (healthWidth > bloodPicture->w)
         healthWidth = bloodPicture->w;
     if (healthWidth > 0)
-        blit(bloodPicture, target, 0, 0, 128, 52, static_cast<int>(healthWidth), defendPicture->h);
+        blit(bloodPicture.get(), target, 0, 0, 128, 52, static_cast<int>(healthWidth), defendPicture->h);
     long long defendWidth = static_cast<long long>(defendPicture->w) * defend / 100;
     if (defendWidth > defendPicture->w)
         defendWidth = defendPicture->w;
     if (defendWidth > 0)
-        blit(defendPicture, target, 0, 0, 128, 70, static_cast<int>(defendWidth), defendPicture->h);
+        blit(defendPicture.get(), target, 0, 0, 128, 70, static_cast<int>(defendWidth), defendPicture->h);
 
     if (hasWeapon) {
         textprintf_ex(target, font, 392, 30, makecol(255, 255, 255), -1, "%d", reserve);
         for (int i = 0; i < clip; ++i)
-            draw_sprite(target, bulletPicture, 392 + 8 * i, 50);
+            draw_sprite(target, bulletPicture.get(), 392 + 8 * i, 50);
     }
 
     BITMAP* icon = nullptr;
     if (weaponIndex == 1)
-        icon = pistolPicture;
+        icon = pistolPicture.get();
     else if (weaponIndex == 2)
-        icon = gunPicture;
+        icon = gunPicture.get();
     else if (weaponIndex == 3)
-        icon = grenadePicture;
+        icon = grenadePicture.get();
     if (icon)
         draw_sprite(target, icon, 275, 15);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/PictureCache.h"
+
 struct BITMAP;
 
 // The status panel in the top-left corner: translucent background, health
@@ -25,14 +27,15 @@ public:
     void setReserve(int value);
 
 private:
-    // The panel pictures live until the process ends.
-    BITMAP* bloodPicture = nullptr;
-    BITMAP* defendPicture = nullptr;
-    BITMAP* gunPicture = nullptr;
-    BITMAP* pistolPicture = nullptr;
-    BITMAP* bulletPicture = nullptr;
-    BITMAP* backPicture = nullptr;
-    BITMAP* grenadePicture = nullptr;
+    // The panel pictures live until the process ends; they come through
+    // the picture cache and count against its budget.
+    PictureCache::Picture bloodPicture;
+    PictureCache::Picture defendPicture;
+    PictureCache::Picture gunPicture;
+    PictureCache::Picture pistolPicture;
+    PictureCache::Picture bulletPicture;
+    PictureCache::Picture backPicture;
+    PictureCache::Picture grenadePicture;
     int health = 0;
     int defend = 0;
     int weaponIndex = 0;
