@@ -7,6 +7,7 @@
 #include "game/DataFile.h"
 #include "scripthost/Console.h"
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -115,6 +116,11 @@ void MapFile::build(Camera& camera, CollisionGrid& grid, ObjectList& objects) co
     camera.setWorldSize(width, height);
     grid.init(width, height);
     camera.setBackgroundColor(red, green, blue);
+    // A picture that failed is reported once per load, not once per record
+    // that names it: each report may be a box to close while the world is
+    // locked. Its later records make their objects without a picture, as the
+    // first did.
+    std::set<std::string> failed;
     for (const Record& r : records) {
         // The numbers keep the game's meaning, whatever the editor calls them.
         if (r.objectType != 0 && r.objectType != 1)
@@ -124,7 +130,8 @@ void MapFile::build(Camera& camera, CollisionGrid& grid, ObjectList& objects) co
         object->setY(r.y);
         object->setTag(r.layer);
         std::string picture = "image/object/" + r.imageName;
-        object->loadBitmap(picture.c_str());
+        if (!failed.count(picture) && !object->loadBitmap(picture.c_str()))
+            failed.insert(picture);
         object->setBlocking(r.objectType == 0);
         object->show();
         objects.add(object);

@@ -42,7 +42,9 @@ public:
     // Sizes the camera and the grid, sets the background colour and adds the
     // map's objects to the list in file order: objectType 0 blocking, 1 not
     // blocking, any other value nothing. Pictures come from "image/object/"
-    // relative to the working directory. The list must already be empty.
+    // relative to the working directory; one that does not load is reported
+    // once, and every record naming it makes an object of size zero. The
+    // list must already be empty.
     void build(Camera& camera, CollisionGrid& grid, ObjectList& objects) const;
 
 private:

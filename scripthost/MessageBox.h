@@ -18,10 +18,12 @@ public:
 
     // Shows a message of the game itself (a picture or sound that does not
     // load, a misuse of the collision grid) and waits for its OK. Such a box
-    // may be up while the script holds the world's lock, and the frame loop
-    // then waits for it: it is closed as soon as the game has been asked to
-    // end (Esc, endgame, a quit signal). Once the game has been asked to
-    // end, the text goes to the console instead.
+    // is up while its thread holds the world's lock (or before the frame
+    // loop starts): the frame loop, which reads Esc, and the script, which
+    // may call endgame, both wait for it. So Esc does not end the game
+    // meanwhile; a quit signal (Ctrl+C, SIGTERM, SIGHUP) does, and closes the
+    // box at once. Once the game has been asked to end, the text goes to the
+    // console instead.
     static void report(const std::string& text);
 
     // The text as the library hands it to the box: cut to the 4095 bytes its

@@ -246,6 +246,26 @@ TEST_F(MapBuildTest, MissingPictureStillMakesAnObjectOfSizeZero)
     EXPECT_EQ(built[1]->getWidth(), 40);
 }
 
+// Each record still makes its object, but a picture that failed is reported
+// once per map load, not once per record (each report is a box to click
+// while the world is locked).
+TEST_F(MapBuildTest, PictureThatFailsIsReportedOncePerLoad)
+{
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ::testing::internal::CaptureStdout();
+        firstId = Brenmoor::Object::nextId;
+        ASSERT_TRUE(this->load(maps + "missing-many-times.map"));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Failed to load bitmap image/object/missing.bmp"
+                  "Failed to load bitmap image/object/gone.bmp");
+        std::vector<int> widths;
+        for (Brenmoor::Object* object : objects())
+            widths.push_back(object->getWidth());
+        EXPECT_EQ(widths, (std::vector<int>{0, 0, 0, 40, 0, 0}));
+    }
+}
+
 TEST_F(MapBuildTest, DemoMapIsWiderThanTheScreenAndAllItsPicturesLoad)
 {
     MapFile map;
