@@ -1,20 +1,21 @@
 #include "editor/GamePicture.h"
 
+#include "editor/RegularFile.h"
 #include "game/BmpHeader.h"
 
-#include <QByteArray>
 #include <QFile>
 
 #include <string_view>
 
-bool GameLoadsPicture(const QString& path)
+std::optional<std::string> GamePictureBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 length = file.size();
-    const QByteArray head = file.read(qint64(BmpHeader::headLength));
-    if (length < 0 || file.error() != QFileDevice::NoError)
-        return false;
-    return BmpHeader::fits(std::string_view(head.constData(), std::size_t(head.size())), std::uint64_t(length));
+    std::string why;
+    std::optional<std::string> bytes
+        = RegularFile::read(QFile::encodeName(path).toStdString(), std::size_t(BmpHeader::maxFileLength), why);
+    if (!bytes)
+        return std::nullopt;
+    const std::string_view head = std::string_view(*bytes).substr(0, BmpHeader::headLength);
+    if (!BmpHeader::fits(head, std::uint64_t(bytes->size())))
+        return std::nullopt;
+    return bytes;
 }

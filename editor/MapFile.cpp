@@ -1,8 +1,8 @@
 #include "editor/MapFile.h"
 
 #include "editor/NumberConversion.h"
+#include "editor/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -238,8 +238,10 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
         return fail("the folder " + quoted(folder.filePath().toStdString()) + " does not exist");
     if (!folder.isDir())
         return fail(quoted(folder.filePath().toStdString()) + " is not a folder");
-    if (target.isDir())
-        return fail("it is a folder");
+    // A FIFO or a device is neither written into nor replaced by a file, and
+    // a folder is no file to replace.
+    if (const auto what = RegularFile::notRegular(path))
+        return fail(*what);
 
     const std::string text = MapFileText(map, names);
     QSaveFile file(QString::fromStdString(path));
@@ -322,22 +324,15 @@ bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map,
 bool OpenMapFile(MapInfo& map, const PictureNames& names, const std::string& path,
                  std::string& message)
 {
-    QFile file(QString::fromStdString(path));
-    if (QFileInfo(file).isDir()) {
-        message = "Cannot open the map file " + quoted(path) + ": it is a folder.";
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = "Cannot open the map file " + quoted(path) + ": " + file.errorString().toStdString() + ".";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        message = "Cannot read the map file " + quoted(path) + ": " + file.errorString().toStdString() + ".";
-        return false;
-    }
+    // The game's own bound for a map file: far beyond any level.
+    constexpr std::size_t maxMapBytes = std::size_t{64} << 20;
     std::string what;
-    if (!ReadMapText(std::string_view(bytes.constData(), std::size_t(bytes.size())), names, map, what)) {
+    const std::optional<std::string> bytes = RegularFile::read(path, maxMapBytes, what);
+    if (!bytes) {
+        message = "Cannot open the map file " + quoted(path) + ": " + what + ".";
+        return false;
+    }
+    if (!ReadMapText(*bytes, names, map, what)) {
         message = "The map file " + quoted(path) + " cannot be read: " + what + ".";
         return false;
     }

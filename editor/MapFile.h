@@ -24,8 +24,10 @@ bool MapFileCanCarryName(std::string_view name);
 std::string MapFileText(const MapInfo& map, const PictureNames& names);
 
 // Writes the map file through a temporary file that replaces the target only
-// once it is complete. On failure the message names the file and the reason,
-// and says whether an old file was kept or nothing was saved.
+// once it is complete. A path that names something other than a regular file
+// (a FIFO, a device, a folder) is refused and left as it is. On failure the
+// message names the file and the reason, and says whether an old file was kept
+// or nothing was saved.
 bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::string& path,
                  std::string& message);
 
@@ -36,7 +38,8 @@ bool SaveMapFile(const MapInfo& map, const PictureNames& names, const std::strin
 // index -1.
 bool ReadMapText(std::string_view text, const PictureNames& names, MapInfo& map, std::string& what);
 
-// Reads the map file at the path; on failure the message names the file and
-// what is wrong, and `map` is unchanged.
+// Reads the map file at the path as the game reads it: without blocking, only
+// a regular file, and only up to the game's bound of 64 MiB. On failure the
+// message names the file and what is wrong, and `map` is unchanged.
 bool OpenMapFile(MapInfo& map, const PictureNames& names, const std::string& path,
                  std::string& message);

@@ -6,6 +6,8 @@
 #include "editor/MapFile.h"
 #include "editor/MessageBox.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 ModEditor::ModEditor() = default;
@@ -41,19 +46,24 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
     }
     // The catalogue offers only what a saved map can use: a picture whose name
     // a map file cannot carry would read back as another name, and one the
-    // game does not load stops the level.
+    // game does not load stops the level. Each file is read once, as the game
+    // reads it, and the bytes checked are the bytes decoded.
     QStringList badNames;
     QStringList refused;
-    files.removeIf([&badNames, &refused](const QString& path) {
+    QStringList offered;
+    std::vector<std::string> contents;
+    for (const QString& path : std::as_const(files)) {
         const QString name = QFileInfo(path).fileName();
-        if (!MapFileCanCarryName(name.toStdString()))
+        if (!MapFileCanCarryName(name.toStdString())) {
             badNames << QLatin1Char('"') + name + QLatin1Char('"');
-        else if (!GameLoadsPicture(path))
+        } else if (std::optional<std::string> bytes = GamePictureBytes(path)) {
+            offered << path;
+            contents.push_back(std::move(*bytes));
+        } else {
             refused << QLatin1Char('"') + name + QLatin1Char('"');
-        else
-            return false;
-        return true;
-    });
+        }
+    }
+    files = offered;
     QString leftOutText = QStringLiteral("These files in \"%1\" are left out of the picture list.").arg(pictureFolder);
     if (!badNames.isEmpty())
         leftOutText += QStringLiteral(" A map file cannot carry a name with a blank or a comma: %1.")
@@ -67,16 +77,21 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
         return false;
     }
     std::vector<QImage> pictures;
-    for (const QString& path : files) {
+    for (int i = 0; i < files.size(); ++i) {
+        std::string& bytes = contents[std::size_t(i)];
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+        buffer.open(QIODevice::ReadOnly);
         // Decoded as the game decodes it, whatever its name ends in.
-        QImageReader reader(path, "bmp");
+        QImageReader reader(&buffer, "bmp");
         QImage picture = reader.read();
         if (picture.isNull()) {
             error = QStringLiteral("Gridsmith cannot start: \"%1\" is not a picture it can read (%2).")
-                        .arg(path, reader.errorString());
+                        .arg(files[i], reader.errorString());
             return false;
         }
         pictures.push_back(std::move(picture));
+        std::string().swap(bytes); // no longer needed once decoded
     }
     for (int i = 0; i < files.size(); ++i)
         form->AddPicture(QFileInfo(files[i]).fileName(), pictures[std::size_t(i)]);

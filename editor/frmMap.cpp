@@ -298,8 +298,10 @@ void frmMap::cmdSetMapSize_Click()
     const auto height = StrictNumber(text(txtMH));
     const auto mapWidth = width ? RoundToInt16(*width) : std::nullopt;
     const auto mapHeight = height ? RoundToInt16(*height) : std::nullopt;
-    if (!mapWidth || !mapHeight) {
-        MessageBox::Show(this, QStringLiteral("The map size \"%1\" by \"%2\" is not two numbers from -32768 to 32767; "
+    // A map of no width or height is no map: the game lets nothing collide on
+    // it, and the hero falls for ever.
+    if (!mapWidth || !mapHeight || *mapWidth < 1 || *mapHeight < 1) {
+        MessageBox::Show(this, QStringLiteral("The map size \"%1\" by \"%2\" is not two numbers from 1 to 32767; "
                                               "the map stays %3 by %4.")
                                    .arg(txtMW->text(), txtMH->text())
                                    .arg(mapInfo->mapWidth)
@@ -308,6 +310,11 @@ void frmMap::cmdSetMapSize_Click()
     }
     mapInfo->mapWidth = *mapWidth;
     mapInfo->mapHeight = *mapHeight;
+    setScrollRanges();
+}
+
+void frmMap::setScrollRanges()
+{
     // A map smaller than the view cannot be scrolled.
     vs->setPageStep(MapView::ViewHeight);
     vs->setMaximum(std::max(0, mapInfo->mapHeight - MapView::ViewHeight));
@@ -551,7 +558,9 @@ void frmMap::OpenMapFile(const QString& path)
     txtB->setText(QString::number(mapInfo->bgBlue));
     txtMW->setText(QString::number(mapInfo->mapWidth));
     txtMH->setText(QString::number(mapInfo->mapHeight));
-    cmdSetMapSize_Click();
+    // The boxes hold the size just read, and it stays in force as the file
+    // gives it: a stored size below 1, which Apply refuses, still opens.
+    setScrollRanges();
     // The colour boxes redraw only when their text changes; the map read must
     // show in any case.
     DrawMap();

@@ -125,6 +125,8 @@ public:
 private:
     void buildControls();
     void connectHandlers();
+    // The scroll bars' ranges for the map size in force.
+    void setScrollRanges();
     PictureNames pictureNames() const;
     const QImage* chosenPicture() const;
     void drawTile(QPainter& painter, const MapTile& tile) const;

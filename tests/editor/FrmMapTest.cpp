@@ -25,9 +25,65 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Should the editor still wait to open the FIFO after the deadline, opens it
+// for writing once: the waiting open returns and reads the end of the file,
+// so that the test fails instead of hanging.
+class FifoRelease {
+public:
+    explicit FifoRelease(const QString& fifo)
+        : path(QFile::encodeName(fifo).toStdString()), thread([this] { run(); })
+    {
+    }
+    ~FifoRelease()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    bool released() const { return fired; }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        if (wake.wait_for(lock, std::chrono::seconds(30), [this] { return stop; }))
+            return;
+        fired = true;
+        // Without a reader a non-blocking open for writing fails: try again
+        // until the editor's open is there.
+        while (!stop) {
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                close(fd);
+                return;
+            }
+            wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop; });
+        }
+    }
+
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<bool> fired = false;
+    std::thread thread;
+};
 
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
@@ -533,6 +589,55 @@ private slots:
         QCOMPARE(form->scrollX, 0);
     }
 
+    // A width or height below 1 is refused like any other bad size, and the
+    // size in force stays; a file that stores such a size still opens as it is.
+    void mapSizesBelowOneAreRefused()
+    {
+        const struct {
+            const char* width;
+            const char* height;
+        } cases[] = {{"-100", "800"}, {"0", "800"}, {"0.4", "800"}, {"1600", "0"}, {"1600", "-1"}};
+        for (const auto& c : cases) {
+            messages.clear();
+            form->txtMW->setText(c.width);
+            form->txtMH->setText(c.height);
+            QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+            QCOMPARE(messages, QStringList{QString("The map size \"%1\" by \"%2\" is not two numbers from 1 to "
+                                                   "32767; the map stays 1600 by 800.")
+                                               .arg(c.width, c.height)});
+            QCOMPARE(form->map().mapWidth, 1600);
+            QCOMPARE(form->map().mapHeight, 800);
+            QCOMPARE(form->hs->maximum(), 800);
+            QCOMPARE(form->vs->maximum(), 200);
+        }
+        messages.clear();
+        form->txtMW->setText("1");
+        form->txtMH->setText("1");
+        QTest::mouseClick(form->cmdSetMapSize, Qt::LeftButton);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->map().mapWidth, 1);
+        QCOMPARE(form->map().mapHeight, 1);
+
+        const QByteArray stored(" 0 \r\n-100  0 \r\n 0  0  0 \r\n 0 \r\nGridsmith for Brenmoor 1.0\r\n");
+        const QString path = mapPath("no-size.map");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+        file.close();
+        form->OpenMapFile(path);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->map().mapWidth, -100);
+        QCOMPARE(form->map().mapHeight, 0);
+        QCOMPARE(form->txtMW->text(), QString("-100"));
+        QCOMPARE(form->hs->maximum(), 0);
+        QCOMPARE(form->vs->maximum(), 0);
+        const QString again = mapPath("no-size-again.map");
+        form->SaveMapFile(again);
+        QFile saved(again);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), stored);
+    }
+
     void colourBoxesRedrawTheBackground()
     {
         form->txtR->setText("255");
@@ -760,6 +865,29 @@ private slots:
         QVERIFY2(blank >= 0 && game > blank, qPrintable(text));
         QVERIFY(text.indexOf("my bush.bmp") > blank && text.indexOf("my bush.bmp") < game);
         QVERIFY(text.indexOf("plant.png") > game && text.indexOf("packed.bmp") > game);
+    }
+
+    // Start-up reads each picture as the game does: a link to a FIFO or to a
+    // device is left out and named at once, never waited on nor read without
+    // end (a FIFO itself is no file of the folder).
+    void linksToAFifoOrADeviceAreLeftOutAtOnce()
+    {
+        QTemporaryDir other;
+        writePicture(other.filePath("good.bmp"), 4, 4, Green);
+        QCOMPARE(mkfifo(QFile::encodeName(other.filePath("pipe.bmp")).constData(), 0644), 0);
+        QVERIFY(QFile::link("pipe.bmp", other.filePath("link-to-pipe.bmp")));
+        QVERIFY(QFile::link("/dev/zero", other.filePath("zero.bmp")));
+        messages.clear();
+        const FifoRelease release(other.filePath("pipe.bmp"));
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QVERIFY2(!release.released(), "start-up waited on the FIFO");
+        QCOMPARE(editorOfOther.window().tileList->count(), 1);
+        QCOMPARE(editorOfOther.window().tileList->itemText(0), QString("good.bmp"));
+        QCOMPARE(messages.size(), 1);
+        for (const char* name : {"\"link-to-pipe.bmp\"", "\"zero.bmp\""})
+            QVERIFY2(messages[0].contains(name), qPrintable(messages[0]));
     }
 
     void startUpFailsOnAFolderWithoutPictures()

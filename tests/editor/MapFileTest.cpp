@@ -11,13 +11,24 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +73,118 @@ void writeFile(const std::string& path, const std::string& text)
 }
 
 const PictureNames Names = {"ground.bmp", "crate.bmp", "bush.bmp"};
+
+// Runs `step` in a child process and gives back the text it returns; nothing
+// when the child has not ended within the deadline (it is then killed) or
+// ended otherwise than by returning the text (by a thrown exception, say).
+// The child may map at most 1 GiB more, so a read without end fails there
+// instead of taking the machine's memory.
+std::optional<std::string> inChild(const std::function<std::string()>& step)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == -1)
+        return std::nullopt;
+    if (child == 0) {
+        close(pipeEnds[0]);
+        unsigned long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit memory{};
+        getrlimit(RLIMIT_AS, &memory);
+        const rlim_t mapped = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+        memory.rlim_cur = std::min<rlim_t>(memory.rlim_max, mapped + (rlim_t{1} << 30));
+        setrlimit(RLIMIT_AS, &memory);
+        // Nothing may leave the child but through _exit: a test framework
+        // that caught an exception here would run on in the child.
+        try {
+            const std::string text = step();
+            const ssize_t written = write(pipeEnds[1], text.data(), text.size());
+            _exit(written == ssize_t(text.size()) ? 0 : 1);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(pipeEnds[0]);
+    if (ended != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
+
+// What stands at the path, links followed: 'f' a regular file, 'p' a FIFO,
+// 'c' a device, 's' a socket, 'd' a folder, '-' nothing.
+char kindAt(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return '-';
+    return S_ISREG(info.st_mode) ? 'f' : S_ISFIFO(info.st_mode) ? 'p' : S_ISCHR(info.st_mode) ? 'c'
+        : S_ISSOCK(info.st_mode) ? 's' : S_ISDIR(info.st_mode) ? 'd' : '?';
+}
+
+// Makes a listening socket at the path; the descriptor stays open.
+bool makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    return fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+}
+
+// Paths that name no regular file, made in `folder`: a FIFO nobody writes, a
+// device (the null device, as a node of the folder's own where the system
+// lets us make one, so that a save that went through could replace only
+// that), links to them, a socket, a link to a folder.
+struct OddPath {
+    const char* name;
+    char kind;
+    const char* says;
+};
+
+const OddPath OddPaths[] = {
+    {"fifo", 'p', "it is a FIFO, not a regular file"},
+    {"link-to-fifo", 'p', "it is a FIFO, not a regular file"},
+    {"null", 'c', "it is a device, not a regular file"},
+    {"link-to-null", 'c', "it is a device, not a regular file"},
+    {"socket", 's', "it is a socket, not a regular file"},
+    {"link-to-folder", 'd', "it is a folder"},
+};
+
+void makeOddPaths(const QTemporaryDir& dir)
+{
+    const auto at = [&dir](const char* name) { return dir.filePath(name).toStdString(); };
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("fifo", at("link-to-fifo").c_str()), 0);
+    if (mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(symlink("/dev/null", at("null").c_str()), 0);
+    }
+    ASSERT_EQ(symlink("null", at("link-to-null").c_str()), 0);
+    ASSERT_TRUE(makeSocket(at("socket")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_EQ(symlink("folder", at("link-to-folder").c_str()), 0);
+}
 
 class MapFileOnDisk : public ::testing::Test {
 protected:
@@ -329,6 +452,72 @@ TEST_F(MapFileOnDisk, BadFilesLeaveTheMapAsItWasAndSayWhatIsWrong)
         EXPECT_EQ(message, "Cannot open the map file \"" + path(c.file) + "\"" + c.says);
         EXPECT_EQ(MapFileText(*map, Names), before);
     }
+}
+
+// A map is opened as the game opens its data files: a path that names no
+// regular file is refused at once, with what it is, and so is a file past the
+// game's bound for a map. Each open runs in a child process, so that one that
+// blocks or reads without end fails the test instead of holding it.
+TEST_F(MapFileOnDisk, OpenRefusesWhatIsNoRegularFileOrTooLarge)
+{
+    makeOddPaths(dir);
+    const std::size_t bound = std::size_t{64} << 20;
+    struct Case {
+        std::string name;
+        std::string says;
+    };
+    std::vector<Case> cases;
+    const auto refused = [this](const char* name, const std::string& why) {
+        return Case{name, "Cannot open the map file \"" + path(name) + "\": " + why + "."};
+    };
+    for (const OddPath& odd : OddPaths)
+        cases.push_back(refused(odd.name, odd.says));
+    // Sparse files: a byte past the bound is refused unread, the bound itself
+    // is read (and is no map).
+    cases.push_back(refused("past-bound.map", "it is larger than 64 MiB"));
+    cases.push_back({"at-bound.map", "The map file \"" + path("at-bound.map") + "\" cannot be read: the first number"});
+    writeFile(path("past-bound.map"), "");
+    writeFile(path("at-bound.map"), "");
+    std::filesystem::resize_file(path("past-bound.map"), bound + 1);
+    std::filesystem::resize_file(path("at-bound.map"), bound);
+
+    // /dev/zero, read without end before: refused as the device it is.
+    ASSERT_EQ(symlink("/dev/zero", path("link-to-zero").c_str()), 0);
+    cases.push_back(refused("link-to-zero", "it is a device, not a regular file"));
+
+    for (const Case& c : cases) {
+        const auto message = inChild([&] {
+            auto map = emptyMap();
+            std::string text;
+            const bool opened = OpenMapFile(*map, Names, path(c.name.c_str()), text);
+            const bool changed = MapFileText(*map, Names) != EmptyMap;
+            return (opened ? "opened: " : "") + text + (changed ? " (map changed)" : "");
+        });
+        ASSERT_TRUE(message) << c.name << ": the open blocked, read without end or crashed";
+        EXPECT_EQ(message->substr(0, c.says.size()), c.says) << c.name;
+        EXPECT_EQ(message->find("(map changed)"), std::string::npos) << c.name;
+    }
+}
+
+// Saving onto a path that names no regular file is refused before anything is
+// written, and what is there stays what it was: the map is not written into a
+// FIFO or a device, nor does a file replace them.
+TEST_F(MapFileOnDisk, SaveRefusesAPathThatIsNoRegularFile)
+{
+    makeOddPaths(dir);
+    for (const OddPath& odd : OddPaths) {
+        const std::string target = path(odd.name);
+        const auto message = inChild([&] {
+            std::string text;
+            return SaveMapFile(*emptyMap(), Names, target, text) ? "saved" : text;
+        });
+        ASSERT_TRUE(message) << odd.name << ": the save blocked or crashed";
+        EXPECT_EQ(*message, "Cannot save the map file \"" + target + "\": " + odd.says + ". Nothing was saved.");
+        EXPECT_EQ(kindAt(target), odd.kind) << odd.name;
+    }
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+              qsizetype(std::size(OddPaths) + 1));
 }
 
 // A bad field is quoted by a short start only, with bytes that cannot be shown
