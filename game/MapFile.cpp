@@ -5,6 +5,7 @@
 #include "game/Object.h"
 #include "game/ObjectList.h"
 #include "game/DataFile.h"
+#include "game/SafeText.h"
 #include "scripthost/Console.h"
 
 #include <set>
@@ -26,8 +27,9 @@ bool isPlainFileName(const std::string& name)
 void reportFailure(const char* path, const std::string& what)
 {
     // Maps load on the script thread: the line goes out whole, never split by
-    // the frame loop's lines.
-    writeConsoleLine("Failed to load map " + std::string(path) + ": " + what);
+    // the frame loop's lines. The path and a picture name in it are outside
+    // text, shown with their control characters escaped.
+    writeConsoleLine(SafeText::printable("Failed to load map " + std::string(path) + ": " + what));
 }
 
 } // namespace

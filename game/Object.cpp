@@ -236,7 +236,7 @@ bool Object::loadBitmap(const char* path)
     bitmap.reset();
     bitmap = PictureCache::shared().load(path);
     if (!bitmap) {
-        MessageBox::report(std::string("Failed to load bitmap ") + SafeText::valid(path));
+        MessageBox::report(std::string("Failed to load bitmap ") + SafeText::printable(path));
         return false;
     }
     width = bitmap->w;

@@ -44,25 +44,53 @@ std::size_t sequenceLength(const std::string& text, std::size_t at)
     return length;
 }
 
-} // namespace
-
-std::string SafeText::valid(const std::string& text)
+void appendEscape(std::string& out, unsigned char byte)
 {
     static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0x0F];
+}
+
+bool isControl(const std::string& text, std::size_t at, std::size_t length)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 1)
+        return lead < 0x20 || lead == 0x7F;
+    return length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+}
+
+std::string escaped(const std::string& text, bool controls)
+{
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
-        if (std::size_t length = sequenceLength(text, at)) {
-            out.append(text, at, length);
-            at += length;
+        const std::size_t length = sequenceLength(text, at);
+        if (length == 0) {
+            appendEscape(out, static_cast<unsigned char>(text[at]));
+            ++at;
             continue;
         }
-        const auto bad = static_cast<unsigned char>(text[at]);
-        out += "\\x";
-        out += digits[bad >> 4];
-        out += digits[bad & 0x0F];
-        ++at;
+        if (controls && isControl(text, at, length)) {
+            for (std::size_t i = 0; i < length; ++i)
+                appendEscape(out, static_cast<unsigned char>(text[at + i]));
+        } else {
+            out.append(text, at, length);
+        }
+        at += length;
     }
     return out;
+}
+
+} // namespace
+
+std::string SafeText::valid(const std::string& text)
+{
+    return escaped(text, false);
+}
+
+std::string SafeText::printable(const std::string& text)
+{
+    return escaped(text, true);
 }

@@ -55,7 +55,7 @@ bool Sound::load(const std::string& path)
         }
     }
     if (!loaded) {
-        MessageBox::report("failed to load sample file " + SafeText::valid(path) + ".");
+        MessageBox::report("failed to load sample file " + SafeText::printable(path) + ".");
         return false;
     }
     return true;
