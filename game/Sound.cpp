@@ -3,6 +3,7 @@
 #include "game/DataFile.h"
 #include "game/MemoryPackfile.h"
 #include "game/SafeText.h"
+#include "game/WavHeader.h"
 #include "scripthost/MessageBox.h"
 
 #include <allegro.h>
@@ -44,7 +45,8 @@ bool Sound::load(const std::string& path)
     if (bytes && memory.get()) {
         if (path.find("wav") != std::string::npos) {
             const char* extension = get_extension(path.c_str());
-            if (ustricmp(extension, "wav") == 0)
+            // The library's WAV reader is handed only what it reads soundly.
+            if (ustricmp(extension, "wav") == 0 && WavHeader::fits(*bytes))
                 sample = load_wav_pf(memory.get());
             else if (ustricmp(extension, "voc") == 0)
                 sample = load_voc_pf(memory.get());
