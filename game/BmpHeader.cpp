@@ -1,13 +1,22 @@
 #include "game/BmpHeader.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint64_t fileHeaderSize = 14;
-// The two layouts the library reads: the Windows header and the older OS/2
-// one with 16-bit sizes.
+// The Windows header, its later forms (the same fields first, then the
+// bit-field masks and colour-space data), and the older OS/2 one with 16-bit
+// sizes.
 constexpr std::uint32_t windowsHeaderSize = 40;
+constexpr std::uint32_t v4HeaderSize = 108;
+constexpr std::uint32_t v5HeaderSize = 124;
 constexpr std::uint32_t os2HeaderSize = 12;
-static_assert(BmpHeader::headLength == fileHeaderSize + windowsHeaderSize);
+static_assert(BmpHeader::headLength == fileHeaderSize + v5HeaderSize);
+// The red, green and blue masks of a bit-field picture: right after the
+// 40-byte header, or inside the later ones at the same place.
+constexpr std::size_t masksAt = fileHeaderSize + windowsHeaderSize;
+constexpr std::uint64_t masksSize = 12;
 
 constexpr std::uint32_t uncompressed = 0;
 // Run-length pictures (compression 1 and 2) are refused: the library's
@@ -39,6 +48,22 @@ bool compressionFits(std::uint32_t compression, std::uint32_t bits)
     }
 }
 
+// The library picks its pixel size by the masks, not by the depth the header
+// states, and knows only the 5-5-5, 5-6-5 and 8-8-8 masks: only these, each
+// at the depth it is read at, decode right.
+bool masksFit(std::uint32_t bits, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    if (bits == 16)
+        return (red == 0x7C00 && green == 0x03E0 && blue == 0x001F) ||
+               (red == 0xF800 && green == 0x07E0 && blue == 0x001F);
+    return bits == 32 && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF;
+}
+
+bool isWindowsLayout(std::uint32_t infoSize)
+{
+    return infoSize == windowsHeaderSize || infoSize == v4HeaderSize || infoSize == v5HeaderSize;
+}
+
 } // namespace
 
 bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
@@ -57,7 +82,7 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
     std::int64_t height = 0;
     std::uint32_t bits = 0;
     std::uint32_t compression = uncompressed;
-    if (infoSize == windowsHeaderSize && head.size() >= fileHeaderSize + windowsHeaderSize) {
+    if (isWindowsLayout(infoSize) && head.size() >= fileHeaderSize + infoSize) {
         width = static_cast<std::int32_t>(little(head, 18, 4));
         height = static_cast<std::int32_t>(little(head, 22, 4));
         bits = little(head, 28, 2);
@@ -78,7 +103,15 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
         return false;
     if (!depthKnown(bits) || !compressionFits(compression, bits))
         return false;
-    if (dataOffset < fileHeaderSize + infoSize || dataOffset > fileLength)
+    // The masks of the 40-byte header follow it, before the pixels.
+    std::uint64_t headerEnd = fileHeaderSize + infoSize;
+    if (compression == bitFields) {
+        headerEnd = std::max<std::uint64_t>(headerEnd, masksAt + masksSize);
+        if (head.size() < masksAt + masksSize ||
+            !masksFit(bits, little(head, masksAt, 4), little(head, masksAt + 4, 4), little(head, masksAt + 8, 4)))
+            return false;
+    }
+    if (dataOffset < headerEnd || dataOffset > fileLength)
         return false;
 
     const std::uint64_t dataLength = fileLength - dataOffset;

@@ -1,6 +1,7 @@
 #include "game/PictureLoader.h"
 
 #include "game/BmpHeader.h"
+#include "game/BmpLayout.h"
 #include "game/DataFile.h"
 #include "game/MemoryPackfile.h"
 
@@ -19,8 +20,10 @@ BITMAP* PictureLoader::decode(std::string_view bytes)
     if (!BmpHeader::fits(bytes.substr(0, BmpHeader::headLength), bytes.size()))
         return nullptr;
     // The BMP reader itself, whatever the name ends in, over the bytes that
-    // were checked: nothing opens the path again.
-    MemoryPackfile memory(bytes);
+    // were checked: nothing opens the path again. A layout the reader
+    // misreads is handed to it rewritten into one it reads right.
+    const std::optional<std::string> rewritten = BmpLayout::forLibrary(bytes);
+    MemoryPackfile memory(rewritten ? std::string_view(*rewritten) : bytes);
     if (!memory.get())
         return nullptr;
     // A palette shorter than the indices the pixels use leaves the rest of

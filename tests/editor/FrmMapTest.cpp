@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
+#include <QProcess>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -100,6 +101,49 @@ void writePicture(const QString& path, int width, int height, const QColor& colo
 // A 4 by 4 picture in the BMP's run-length form (8 bits a pixel, a palette of
 // two colours): each row one run of four pixels and an end of line, then the
 // end of the picture. Qt reads it; the game does not.
+// A red 2 by 2 picture with one of the later Windows headers (108 or 124
+// bytes), as common tools write them: 24 bits a pixel, or 32 with 8-8-8
+// bit-field masks inside the header.
+void writeLaterHeaderBmp(const QString& path, quint32 infoSize, bool bitFields)
+{
+    QByteArray file;
+    auto little = [&file](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            file.append(char((value >> (8 * i)) & 0xff));
+    };
+    const int bits = bitFields ? 32 : 24;
+    const quint32 rowBytes = 8; // two pixels, padded to whole 32-bit words
+    const quint32 offset = 14 + infoSize;
+    file.append("BM");
+    little(offset + 2 * rowBytes, 4);
+    little(0, 4);
+    little(offset, 4);
+    little(infoSize, 4);
+    little(2, 4); // width
+    little(2, 4); // height
+    little(1, 2);
+    little(quint32(bits), 2);
+    little(bitFields ? 3 : 0, 4);
+    little(2 * rowBytes, 4);
+    little(2835, 4);
+    little(2835, 4);
+    little(0, 4);
+    little(0, 4);
+    for (quint32 mask : {0xff0000u, 0xff00u, 0xffu, 0u})
+        little(mask, 4);
+    file.append("BGRs");
+    file.append(QByteArray(int(offset) - file.size(), '\0'));
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 2; ++x)
+            file.append(bitFields ? QByteArray("\x00\x00\xff\x00", 4) : QByteArray("\x00\x00\xff", 3));
+        if (!bitFields)
+            file.append(QByteArray(2, '\0'));
+    }
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), qint64(file.size()));
+}
+
 void writeRunLengthBmp(const QString& path)
 {
     QByteArray runs;
@@ -888,6 +932,30 @@ private slots:
         QCOMPARE(messages.size(), 1);
         for (const char* name : {"\"link-to-pipe.bmp\"", "\"zero.bmp\""})
             QVERIFY2(messages[0].contains(name), qPrintable(messages[0]));
+    }
+
+    // Pictures with the later Windows headers, as ImageMagick's BMP writer
+    // (where it is installed) and other tools write them by default, are
+    // offered like any other, with no message.
+    void picturesWithTheLaterHeadersAreOffered()
+    {
+        QTemporaryDir other;
+        writeLaterHeaderBmp(other.filePath("v4.bmp"), 108, true);
+        writeLaterHeaderBmp(other.filePath("v5.bmp"), 124, false);
+        QStringList expected = {"v4.bmp", "v5.bmp"};
+        if (QProcess::execute("convert", {"-size", "4x4", "xc:red", other.filePath("x.bmp")}) == 0)
+            expected << "x.bmp";
+        messages.clear();
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join("\n")));
+        QCOMPARE(editorOfOther.window().tileList->count(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(editorOfOther.window().tileList->itemText(i), expected[i]);
+        const QImage preview = editorOfOther.window().imgShow->pixmap().toImage();
+        QCOMPARE(preview.size(), QSize(2, 2));
+        QCOMPARE(QColor(preview.pixel(1, 1)), Red);
     }
 
     void startUpFailsOnAFolderWithoutPictures()
