@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-// A program the script waits for (a shell command, a message box), run in a
-// process group of its own so that the host can end it, with everything it
-// started, when the game has to end while the script is still waiting.
+// A program the script waits for (a shell command, a message box). It runs
+// under a keeper of its own (ChildKeeper), in a process group of its own,
+// so that the host can end it, with everything it started, whatever group or
+// session that moved to, when the game has to end while the script is still
+// waiting; and so that it all ends with the game however the game's process
+// ends.
 class ChildProcess {
 public:
     struct Options {
@@ -21,13 +24,18 @@ public:
         // then; otherwise a command that reads the terminal, or changes its
         // modes, would be stopped for good. Ctrl+C in the terminal then
         // reaches the child's group alone: a child that it ends is taken as
-        // Ctrl+C to the game as well.
+        // Ctrl+C to the game as well. Ctrl+Z stops the child's group alone
+        // too: the game then takes the terminal back and stops its own group
+        // as the shell's job it is, and once continued hands the terminal to
+        // the child again (when its job has the foreground) and continues it.
         bool usesTerminal = false;
     };
 
     ChildProcess() = default;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
+    // Ends a child that was never waited for.
+    ~ChildProcess();
 
     // Starts the program argv[0] (looked up on PATH when it has no slash)
     // with the arguments. False when it could not start.
@@ -35,22 +43,34 @@ public:
     bool start(const std::vector<std::string>& argv);
 
     // Waits until the child has ended, or, once `giveUp` answers true, ends
-    // its process group (SIGTERM, then SIGKILL for what is left after a
-    // moment) and collects it. True when the child ended by itself; then
-    // `status` holds its wait status.
+    // it and everything it started (SIGTERM, then SIGKILL for what is left
+    // after a moment) and collects it. True when the child ended by itself;
+    // then `status` holds its wait status. What a child that ended by itself
+    // left running in the background goes on running until it ends or the
+    // game does.
     bool wait(const std::function<bool()>& giveUp, int& status);
 
-    // Kills the process group of every child still running, at once: for a
+    // Kills every child still running, and what it started, at once: for a
     // program that is about to exit without waiting for its threads.
     static void killAll();
 
 private:
     // Hands the terminal back to the game if the child had it, forgets the
-    // child and collects it; the child has ended.
-    int collect();
+    // child and collects its keeper (or leaves the keeper to look after what
+    // the child left running, when `lingers`); the keeper's wait status.
+    int collect(bool lingers);
     void endGroup();
+    // The child's group has been stopped.
+    void stopWithChild();
+    // The next message of the keeper, waiting up to `milliseconds`; 0 when
+    // none came, -1 when the keeper is gone without a word.
+    int nextMessage(int milliseconds, int& childStatus);
 
+    // The keeper, the leader of the child's process group.
     pid_t pid = -1;
+    // Where the keeper's messages come from.
+    int report = -1;
+    bool usesTerminal = false;
     // The controlling terminal, open while the child has its foreground.
     int terminal = -1;
 };

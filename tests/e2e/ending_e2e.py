@@ -329,10 +329,10 @@ SCENARIOS = {
 NO_DISPLAY = 75
 
 
-def run_scenario(rundir, name):
+def run_scenario(rundir, name, scenarios=SCENARIOS):
     """Runs one scenario on the display given; its exit status."""
     with tempfile.TemporaryDirectory(prefix="brenmoor-ending.") as work:
-        script, remove, check = SCENARIOS[name]
+        script, remove, check = scenarios[name]
         run = Run(work, rundir, name, script, remove)
         try:
             check(run)
@@ -351,11 +351,13 @@ def run_scenario(rundir, name):
             sys.stdout.flush()
 
 
-def main():
+def main(scenarios=SCENARIOS, script=__file__):
+    """Runs the scenarios named on the command line (all when none is),
+    each from `script`, the file that defines them."""
     rundir = os.path.realpath(sys.argv[1])
-    names = sys.argv[2:] or list(SCENARIOS)
+    names = sys.argv[2:] or list(scenarios)
     if os.environ.get("BRENMOOR_ENDING_INNER"):
-        sys.exit(run_scenario(rundir, names[0]))
+        sys.exit(run_scenario(rundir, names[0], scenarios))
     # Each scenario on a virtual display of its own, through the harness
     # every end-to-end run shares: it bounds the run and tries again on a
     # fresh server when none could be started or the game could not use it.
@@ -364,7 +366,7 @@ def main():
     failures = 0
     for name in names:
         status = subprocess.run(["bash", "-c", '. "$0"; scenario=$1; shift; run_on_fresh_server 120 "$@"',
-                                 library, name, sys.executable, os.path.realpath(__file__), rundir, name],
+                                 library, name, sys.executable, os.path.realpath(script), rundir, name],
                                 env=env).returncode
         failures += status != 0
     if failures:

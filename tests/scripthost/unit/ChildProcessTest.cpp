@@ -3,14 +3,77 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
 
 namespace {
 bool never()
 {
     return false;
+}
+
+// A sleep time no other process uses: the processes of one test are found
+// by it.
+std::string uniqueSeconds()
+{
+    static int count = 0;
+    return std::to_string(600 + ++count) + "." + std::to_string(getpid());
+}
+
+// The running processes that have `argument` among their arguments (a
+// process that has ended and not yet been collected has none).
+int processesWith(const std::string& argument)
+{
+    int found = 0;
+    DIR* proc = opendir("/proc");
+    while (const dirent* entry = readdir(proc)) {
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline");
+        const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        found += ('\0' + line).find('\0' + argument + '\0') != std::string::npos;
+    }
+    closedir(proc);
+    return found;
+}
+
+// Polls until `count` processes hold `text`, up to ten seconds.
+bool waitForProcesses(const std::string& text, int count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (processesWith(text) != count) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Commands whose processes leave the command's process group or session:
+// `timeout` moves to a group of its own, `setsid` to a session of its own,
+// a shell with job control puts each job in a group of its own.
+struct Escape {
+    const char* command;
+    int processes;
+};
+const Escape escapes[] = {
+    {"timeout 900 sleep @; echo x", 2},
+    {"setsid sleep @ & sleep @", 2},
+    {"bash -c 'set -m; sleep @; echo x'", 1},
+};
+
+std::string withSeconds(std::string command, const std::string& seconds)
+{
+    for (std::size_t at = command.find('@'); at != std::string::npos; at = command.find('@'))
+        command.replace(at, 1, seconds);
+    return command;
 }
 } // namespace
 
@@ -26,5 +89,71 @@ TEST(ChildProcess, KillAllEndsEveryChildNotYetCollected)
         int status = 0;
         ASSERT_TRUE(child->wait(never, status));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+}
+
+TEST(ChildProcess, StatusAndStartFailure)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"/bin/sh", "-c", "exit 3"}));
+    int status = 0;
+    ASSERT_TRUE(child.wait(never, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    ChildProcess missing;
+    EXPECT_FALSE(missing.start({"no-such-program-here"}));
+}
+
+// Ending a command ends every process it started, wherever it moved; the
+// wait returns only once they are gone.
+TEST(ChildProcess, GivingUpEndsWhatTheCommandStartedInOtherGroups)
+{
+    for (const Escape& escape : escapes) {
+        SCOPED_TRACE(escape.command);
+        const std::string seconds = uniqueSeconds();
+        ChildProcess child;
+        ASSERT_TRUE(child.start({"/bin/sh", "-c", withSeconds(escape.command, seconds)}));
+        ASSERT_TRUE(waitForProcesses(seconds, escape.processes));
+        int status = 0;
+        EXPECT_FALSE(child.wait([] { return true; }, status));
+        EXPECT_EQ(processesWith(seconds), 0);
+    }
+}
+
+// What a command that has returned left running goes on, until the program
+// ends it on its way out.
+TEST(ChildProcess, WhatAReturnedCommandLeftRunsUntilTheEnd)
+{
+    const std::string seconds = uniqueSeconds();
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"/bin/sh", "-c", "setsid sleep " + seconds + " & exit 4"}));
+    int status = 0;
+    ASSERT_TRUE(child.wait(never, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
+    ASSERT_TRUE(waitForProcesses(seconds, 1));
+    ChildProcess::killAll();
+    EXPECT_TRUE(waitForProcesses(seconds, 0));
+}
+
+// However the program's process ends (here SIGKILL, which nothing can
+// catch), what its commands started ends with it.
+TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
+{
+    for (const Escape& escape : escapes) {
+        SCOPED_TRACE(escape.command);
+        const std::string seconds = uniqueSeconds();
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            ChildProcess child;
+            child.start({"/bin/sh", "-c", withSeconds(escape.command, seconds)});
+            pause();
+            _exit(0);
+        }
+        ASSERT_TRUE(waitForProcesses(seconds, escape.processes));
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        const auto killed = std::chrono::steady_clock::now();
+        EXPECT_TRUE(waitForProcesses(seconds, 0));
+        EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
     }
 }

@@ -1,0 +1,97 @@
+#include "scripthost/ProcessTable.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reads /proc/<pid>/stat: "pid (name) state parent group session ...". The
+// name may hold any character, ')' too, so the fields are counted from the
+// last ')'.
+bool readStat(pid_t pid, ProcessTable::Process& process)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[1024];
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    close(file);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    const char* nameEnd = std::strrchr(text, ')');
+    if (nameEnd == nullptr)
+        return false;
+    char state = 0;
+    int parent = 0;
+    int group = 0;
+    int session = 0;
+    if (std::sscanf(nameEnd + 1, " %c %d %d %d", &state, &parent, &group, &session) != 4)
+        return false;
+    process.pid = pid;
+    process.parent = parent;
+    process.group = group;
+    process.session = session;
+    return true;
+}
+
+} // namespace
+
+ProcessTable ProcessTable::read()
+{
+    ProcessTable table;
+    DIR* directory = opendir("/proc");
+    if (directory == nullptr)
+        return table;
+    while (const dirent* entry = readdir(directory)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        Process process;
+        if (readStat(static_cast<pid_t>(pid), process))
+            table.processes.push_back(process);
+    }
+    closedir(directory);
+    return table;
+}
+
+std::vector<pid_t> ProcessTable::descendantsOf(pid_t ancestor) const
+{
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{ancestor};
+    const auto known = [&](pid_t pid) {
+        return pid == ancestor || std::find(found.begin(), found.end(), pid) != found.end();
+    };
+    // Level by level. The files are not read at one instant: an id that was
+    // taken again meanwhile could close a loop, so each process is taken
+    // once.
+    while (!parents.empty()) {
+        std::vector<pid_t> children;
+        for (const Process& process : processes) {
+            if (std::find(parents.begin(), parents.end(), process.parent) != parents.end() && !known(process.pid))
+                children.push_back(process.pid);
+        }
+        found.insert(found.end(), children.begin(), children.end());
+        parents = std::move(children);
+    }
+    return found;
+}
+
+std::vector<pid_t> ProcessTable::membersOf(pid_t group) const
+{
+    std::vector<pid_t> members;
+    for (const Process& process : processes) {
+        if (process.group == group)
+            members.push_back(process.pid);
+    }
+    return members;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+// The processes of the system as /proc lists them at one moment: who started
+// whom, and the process group and session of each. A process may end, and
+// its id be taken by another, as soon as the table has been read; an id
+// found here is only as good as the moment.
+class ProcessTable {
+public:
+    struct Process {
+        pid_t pid = 0;
+        pid_t parent = 0;
+        pid_t group = 0;
+        pid_t session = 0;
+    };
+
+    static ProcessTable read();
+
+    // Every process below `ancestor` (its children, theirs, and so on).
+    std::vector<pid_t> descendantsOf(pid_t ancestor) const;
+    // Every process of the process group.
+    std::vector<pid_t> membersOf(pid_t group) const;
+
+private:
+    std::vector<Process> processes;
+};
