@@ -19,17 +19,22 @@ stop_background() {
         fi
     done
 }
-trap 'stop_background; rm -f "${fuzz_log:-}"' EXIT
+declare -A beside_log beside_pid
+trap 'stop_background; rm -f "${beside_log[@]}"' EXIT
 
-# The fuzz check runs one process for a fixed minute and leaves cores idle
-# while the end-to-end tests wait for the game, so it runs beside the rest,
-# at the lowest priority: on a busy machine it fuzzes fewer inputs in its
-# minute instead of slowing the tests. Its report follows theirs.
-fuzz_log=$(mktemp)
+# Two checks run beside the rest, whole, at the lowest priority, and report
+# after the tests. The fuzz check runs one process for a fixed minute and
+# leaves cores idle while the end-to-end tests wait for the game: on a busy
+# machine it fuzzes fewer inputs in its minute instead of slowing the tests.
+# The interpreter's check builds a copy of it without batches and counts
+# instructions under callgrind, which no load changes.
 set -m
-nice -n 19 scripts/check-tamber-fuzz.sh > "$fuzz_log" 2>&1 &
-fuzz_pid=$!
-background+=("$fuzz_pid")
+for check in scripts/check-tamber-fuzz.sh scripts/check-interpreter-batches.sh; do
+    beside_log[$check]=$(mktemp)
+    nice -n 19 "$check" > "${beside_log[$check]}" 2>&1 &
+    beside_pid[$check]=$!
+    background+=("$!")
+done
 
 # The sanitizer copies build at the lowest priority beside the tests, on the
 # CPU time those leave idle: the end-to-end tests spend much of theirs
@@ -48,15 +53,17 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 # Further checks that need builds of their own (sanitizers).
 for check in scripts/check-*.sh; do
     [ -e "$check" ] || continue
-    [ "$check" = scripts/check-tamber-fuzz.sh ] && continue
+    [ -n "${beside_pid[$check]:-}" ] && continue
     [ -n "${warm_up[$check]:-}" ] && { wait "${warm_up[$check]}" || true; }
     echo "== $check"
     "$check"
 done
 
-echo "== scripts/check-tamber-fuzz.sh"
-fuzz_status=0
-wait "$fuzz_pid" || fuzz_status=$?
-cat "$fuzz_log"
-[ "$fuzz_status" -eq 0 ]
+beside_failed=0
+for check in "${!beside_pid[@]}"; do
+    echo "== $check"
+    wait "${beside_pid[$check]}" || beside_failed=1
+    cat "${beside_log[$check]}"
+done
+[ "$beside_failed" -eq 0 ]
 echo "All tests passed."

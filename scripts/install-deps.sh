@@ -22,6 +22,7 @@ xdotool
 imagemagick
 x11-utils
 python3
+valgrind
 "
 
 missing=""
