@@ -1,5 +1,6 @@
 #include "editor/MapFile.h"
 
+#include "editor/Blank.h"
 #include "editor/NumberConversion.h"
 #include "editor/RegularFile.h"
 
@@ -25,7 +26,6 @@ void appendNumber(std::string& out, int value)
 
 void endLine(std::string& out) { out += "\r\n"; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Splits map text into fields the way the editor has always read it: a number

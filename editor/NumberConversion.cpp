@@ -1,12 +1,13 @@
 #include "editor/NumberConversion.h"
 
+#include "editor/Blank.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the decimal number at the start of `text` (sign, digits, an

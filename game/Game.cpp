@@ -5,6 +5,7 @@
 #include "game/Player.h"
 #include "game/QuitDeadline.h"
 #include "game/QuitSignals.h"
+#include "game/RealSystem.h"
 #include "game/Robot.h"
 #include "scripthost/ScriptMutex.h"
 
@@ -15,22 +16,13 @@
 
 Game* Game::instance = nullptr;
 
-namespace {
-// The unit tests start the library without a system driver; there the timer
-// must not be installed (it crashes), and keyboard and signals have no use.
-bool hasRealSystem()
-{
-    return system_driver && system_driver->id != SYSTEM_NONE;
-}
-}
-
 Game::Game()
 {
     // A library already started (the tests start it headless) is kept:
     // starting it again would shut down the running one.
     if (!system_driver)
         allegro_init();
-    if (hasRealSystem())
+    if (RealSystem::present())
         install_timer();
     // Keyboard and mouse; both stay off without a real system driver.
     input.init();
@@ -41,7 +33,7 @@ Game::Game()
     // After the library's start, which puts its own handlers on these
     // signals (turning Ctrl+C into a crash), and before the sounds, so that a
     // quit signal ends the game also while a sound's box is up.
-    if (hasRealSystem()) {
+    if (RealSystem::present()) {
         QuitSignals::install(&quitRequested);
         QuitDeadline::watch(quitRequested);
         // The quit signals are taken by the threads that only wait (the

@@ -3,17 +3,11 @@
 #include "game/Action.h"
 #include "game/ActionDispatcher.h"
 #include "game/Game.h"
+#include "game/RealSystem.h"
 
 #include <allegro.h>
 
 namespace {
-// Whether a real system driver runs; headless tests start the library
-// without one, and there the keyboard and mouse cannot be installed.
-bool hasRealSystem()
-{
-    return system_driver && system_driver->id != SYSTEM_NONE;
-}
-
 // The polled sources in the order their edges are reported.
 struct Source {
     int type;
@@ -34,7 +28,7 @@ Input::Input() = default;
 
 void Input::init()
 {
-    if (hasRealSystem()) {
+    if (RealSystem::present()) {
         install_keyboard();
         install_mouse();
     }

@@ -1,5 +1,6 @@
 #include "game/SoundTable.h"
 
+#include "game/RealSystem.h"
 #include "game/Sound.h"
 #include "scripthost/Console.h"
 
@@ -17,7 +18,7 @@ bool SoundTable::init()
 {
     // Without a system driver (the headless unit tests) there is no sound
     // hardware to find, and the game runs silent.
-    if (!system_driver || system_driver->id == SYSTEM_NONE)
+    if (!RealSystem::present())
         return false;
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") != 0)
         return false;

@@ -18,7 +18,10 @@ opt="-O1 -gline-tables-only"
 
 # A folder configured with another compiler cannot be switched in place.
 grep -qs '^CMAKE_CXX_COMPILER:.*clang++' "$build/CMakeCache.txt" || rm -rf "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+# Each target compiles as one batch: two files' file-local names that clash
+# fail this build at once, whichever batches the default build puts them in
+# (the ThreadSanitizer copy does the same for the script host's targets).
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG="$opt" -DCMAKE_CXX_FLAGS_DEBUG="$opt" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \

@@ -14,7 +14,7 @@ using Brenmoor::FrontSight;
 
 namespace {
 
-bool isGreen(BITMAP* bmp, int x, int y)
+bool isGreenAt(BITMAP* bmp, int x, int y)
 {
     int c = getpixel(bmp, x, y);
     return getr(c) == 0 && getg(c) == 255 && getb(c) == 0;
@@ -106,15 +106,15 @@ TEST(CrosshairTest, DrawsFourGreenArmsAroundTheGap)
     int gap = crosshair.getSight()->getSpread();
     ASSERT_EQ(gap, 25);
     // Arm to the left: from x - gap - 6 to x - gap.
-    EXPECT_TRUE(isGreen(bmp, 50 - gap - 6, 40));
-    EXPECT_TRUE(isGreen(bmp, 50 - gap, 40));
-    EXPECT_FALSE(isGreen(bmp, 50 - gap - 7, 40));
-    EXPECT_FALSE(isGreen(bmp, 50 - gap + 1, 40));
-    EXPECT_TRUE(isGreen(bmp, 50 + gap, 40));
-    EXPECT_TRUE(isGreen(bmp, 50 + gap + 6, 40));
-    EXPECT_TRUE(isGreen(bmp, 50, 40 - gap - 6));
-    EXPECT_TRUE(isGreen(bmp, 50, 40 + gap + 6));
-    EXPECT_FALSE(isGreen(bmp, 50, 40));
+    EXPECT_TRUE(isGreenAt(bmp, 50 - gap - 6, 40));
+    EXPECT_TRUE(isGreenAt(bmp, 50 - gap, 40));
+    EXPECT_FALSE(isGreenAt(bmp, 50 - gap - 7, 40));
+    EXPECT_FALSE(isGreenAt(bmp, 50 - gap + 1, 40));
+    EXPECT_TRUE(isGreenAt(bmp, 50 + gap, 40));
+    EXPECT_TRUE(isGreenAt(bmp, 50 + gap + 6, 40));
+    EXPECT_TRUE(isGreenAt(bmp, 50, 40 - gap - 6));
+    EXPECT_TRUE(isGreenAt(bmp, 50, 40 + gap + 6));
+    EXPECT_FALSE(isGreenAt(bmp, 50, 40));
     destroy_bitmap(bmp);
 }
 

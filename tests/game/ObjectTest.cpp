@@ -1,6 +1,7 @@
 #include "game/FrontSight.h"
 #include "game/Game.h"
 #include "game/Object.h"
+#include "Place.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@
 using Brenmoor::Object;
 
 namespace {
-
-// An object with a given rectangle, placed as its creator would.
-void place(Object& object, int x, int y, int width, int height)
-{
-    object.setX(x);
-    object.setY(y);
-    object.setWidth(width);
-    object.setHeight(height);
-}
 
 // Records the collisions it is told about.
 class Probe : public Object {

@@ -6,6 +6,8 @@
 #include "game/Player.h"
 #include "game/Weapon.h"
 
+#include "Occurrences.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -128,10 +130,3 @@ std::string capturedMessages(Action action)
     return ::testing::internal::GetCapturedStdout();
 }
 
-inline int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}

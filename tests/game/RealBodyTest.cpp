@@ -1,5 +1,7 @@
 #include "game/RealBody.h"
 
+#include "Place.h"
+
 #include <gtest/gtest.h>
 
 using Brenmoor::Object;
@@ -12,14 +14,6 @@ class BouncyBody : public RealBody {
 public:
     BouncyBody() { bouncy = true; }
 };
-
-void place(Object& object, int x, int y, int width, int height)
-{
-    object.setX(x);
-    object.setY(y);
-    object.setWidth(width);
-    object.setHeight(height);
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "game/GrenadeThrown.h"
 #include "game/Gun.h"
 #include "game/Pistol.h"
+#include "Occurrences.h"
 
 #include <unistd.h>
 
@@ -27,14 +28,6 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
 namespace {
-
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 class WeaponTest : public Arena {
 protected:

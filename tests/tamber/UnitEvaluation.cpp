@@ -22,7 +22,7 @@ void countBuiltin(std::vector<ScriptValue>*, ScriptValue* result, int)
     result->setInt(++counter);
 }
 
-struct Case {
+struct ProgramCase {
     const char* name;
     const char* source;
     const char* expected;
@@ -39,7 +39,7 @@ std::string run(const std::string& source)
     return runMain(interpreter, interpreter.parseText(source));
 }
 
-const Case cases[] = {
+const ProgramCase programCases[] = {
     {"IncrementOfUndefinedStaysUndefined",
      "FUNCTION Main\n  DIM x\n  x = x + 1\n  print x\n  y = 1 + x\n  print y\nEND FUNCTION\n",
      "undefined\n1\n"},
@@ -147,15 +147,15 @@ const Case cases[] = {
 
 } // namespace
 
-class UnitEvaluation : public testing::TestWithParam<Case> {};
+class UnitEvaluation : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(UnitEvaluation, GivesTheRulesResult)
 {
     EXPECT_EQ(GetParam().expected, run(GetParam().source));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, UnitEvaluation, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, UnitEvaluation, testing::ValuesIn(programCases),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 TEST(UnitEvaluationLimits, DeepRecursionWorksAndRunawayRecursionFails)
 {

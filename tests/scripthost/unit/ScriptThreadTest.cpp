@@ -12,12 +12,12 @@
 
 namespace {
 
-std::string printed;
+std::string printOutput;
 
 void printBuiltin(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
 {
     for (int i = 0; i < argc; ++i)
-        printed += (*stack)[stack->size() - argc + i].toString();
+        printOutput += (*stack)[stack->size() - argc + i].toString();
 }
 
 struct ScriptRun {
@@ -34,7 +34,7 @@ void* runMain(void* arg)
     if (!interpreter.parseText(run.source) || !interpreter.runFunction("Main"))
         run.result = interpreter.getError();
     else
-        run.result = printed;
+        run.result = printOutput;
     return nullptr;
 }
 
@@ -47,7 +47,7 @@ TEST(ScriptThread, HoldsTheCallLimitInNestedBlocks)
             "          D = D(n - 1) + 1\n      END SELECT\n    END IF\n  NEXT\nEND FUNCTION\n"
             "FUNCTION Main\n  print D(1998)\nEND FUNCTION\n",
             ""};
-    printed.clear();
+    printOutput.clear();
     pthread_t* thread = startThread(&run, runMain);
     ASSERT_NE(nullptr, thread);
     joinThread(thread);
