@@ -1,6 +1,8 @@
 // The entry of both game programs. They are built from this one file and
 // differ only in BRENMOOR_GFX_DRIVER, the graphics driver the screen asks for.
 #include "game/Game.h"
+#include "game/QuitDeadline.h"
+#include "game/QuitSignals.h"
 #include "game/Screen.h"
 #include "game/StandardStreams.h"
 #include "scripthost/Console.h"
@@ -13,6 +15,12 @@
 
 int main()
 {
+    // First, before the library starts (it puts handlers on the quit signals
+    // that turn a request into a crash, and starts threads): from here on a
+    // quit request ends the program as it does later. A start stuck on a
+    // display that never answers is ended by the deadline.
+    QuitSignals::takeFromStart();
+    QuitDeadline::watch(QuitSignals::requested());
     StandardStreams::openClosedOnNull();
     Screen::setDriver(BRENMOOR_GFX_DRIVER);
     // Never destroyed: the library shuts down at process exit.

@@ -19,8 +19,11 @@ public:
     // From the request to end until the program exits all the same.
     static constexpr std::chrono::milliseconds limit{1000};
 
-    // Starts watching the quit flag, on a thread of its own; once per
-    // process.
+    // Watches the quit flag, which lives until the program ends, from now
+    // on: the first call starts the one watching thread, later ones add
+    // their flag to it. The clock starts once any of the flags is set. At
+    // most two flags: the quit signals' from the program's first line, the
+    // game's once it exists.
     static void watch(const std::atomic<bool>& quitFlag);
 
     // The status the program exits with at the deadline, for a program that
