@@ -44,7 +44,8 @@ if [ -n "${DISPLAY:-}" ]; then
     exec env --block-signal=INT,TERM,HUP ./brenmoor
 fi
 . "$lib" || { end_if_requested; exit 1; }
-trap xvfb_stop EXIT
+# Once the launcher ends, a request has nothing left to end.
+trap "trap '' HUP INT TERM; xvfb_stop" EXIT
 
 if ! xvfb_start --cookie; then
     end_if_requested
