@@ -48,7 +48,7 @@ Keepers& keepers()
 }
 
 // Takes the keeper off the list and closes its orders pipe.
-void forget(pid_t pid)
+void forgetKeeper(pid_t pid)
 {
     Keepers& all = keepers();
     std::lock_guard<std::mutex> lock(all.mutex);
@@ -322,7 +322,7 @@ int ChildProcess::collect(bool lingers)
     } else {
         // Taken off the list before it is collected: until then its id
         // stays taken.
-        forget(pid);
+        forgetKeeper(pid);
         keeperStatus = collectKeeper(pid);
     }
     pid = -1;
@@ -333,7 +333,7 @@ void ChildProcess::endGroup()
 {
     // The keeper ends the child and everything it started once its orders
     // pipe closes, and then itself.
-    forget(pid);
+    forgetKeeper(pid);
     collectKeeper(pid);
     if (terminal >= 0) {
         handBackTerminal(terminal, pid);
