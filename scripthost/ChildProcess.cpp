@@ -348,6 +348,16 @@ void ChildProcess::endGroup()
 void ChildProcess::stopWithChild()
 {
     const pid_t group = getpgrp();
+    const ProcessTable processes = ProcessTable::read();
+    if (processes.isOrphaned(group)) {
+        // No shell looks after the game's job, and Ctrl+Z would not stop
+        // it: a child that has the terminal goes on. One stopped for
+        // reading the terminal from the background stays stopped: continued,
+        // it would only be stopped again.
+        if (terminal >= 0 && tcgetpgrp(terminal) == pid)
+            kill(-pid, SIGCONT);
+        return;
+    }
     // The terminal back to the game's group first: the shell takes it back
     // from the job it sees stop, and the child's group is no job of its.
     if (terminal >= 0 && tcgetpgrp(terminal) == pid)
@@ -355,9 +365,8 @@ void ChildProcess::stopWithChild()
     // The game's whole group stops, as Ctrl+Z would have stopped it: the
     // others first (a launcher the shell waits for), then this process from
     // this very thread, with SIGTSTP let through, so that it has stopped,
-    // and been continued, when the call returns. A group that no shell
-    // controls (an orphaned group) does not stop.
-    for (pid_t member : ProcessTable::read().membersOf(group)) {
+    // and been continued, when the call returns.
+    for (pid_t member : processes.membersOf(group)) {
         if (member != getpid())
             kill(member, SIGTSTP);
     }

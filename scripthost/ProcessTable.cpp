@@ -95,3 +95,16 @@ std::vector<pid_t> ProcessTable::membersOf(pid_t group) const
     }
     return members;
 }
+
+bool ProcessTable::isOrphaned(pid_t group) const
+{
+    for (const Process& member : processes) {
+        if (member.group != group)
+            continue;
+        for (const Process& parent : processes) {
+            if (parent.pid == member.parent && parent.group != group && parent.session == member.session)
+                return false;
+        }
+    }
+    return true;
+}

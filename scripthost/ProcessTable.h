@@ -23,6 +23,10 @@ public:
     std::vector<pid_t> descendantsOf(pid_t ancestor) const;
     // Every process of the process group.
     std::vector<pid_t> membersOf(pid_t group) const;
+    // True when no process of the group has its parent in another group of
+    // the same session: no shell's job control looks after the group, and
+    // the stop signals of the terminal (Ctrl+Z) do not stop it.
+    bool isOrphaned(pid_t group) const;
 
 private:
     std::vector<Process> processes;

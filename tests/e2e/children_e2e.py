@@ -29,6 +29,10 @@ environment, by which what is left is found:
       a command reads the terminal stops the game and the command and gives
       the shell its prompt back; `fg` continues both, the command with the
       terminal again; Ctrl+C then ends the game with status 0
+  ctrl-z-without-job-control
+      the game leads a session of its own in a pseudo-terminal (no shell to
+      give the terminal back to): Ctrl+Z while a command reads the terminal
+      leaves the command reading, as it leaves such a job running
 
 Usage: children_e2e.py RUN_DIR [SCENARIO ...]
 
@@ -332,6 +336,25 @@ def ctrl_z_scenario(run):
     expect_nothing_left(run, END_LIMIT)
 
 
+def ctrl_z_without_job_control_scenario(run):
+    """The game leads a session of its own: no shell looks after its job."""
+    mark(run)
+    run.start_in_terminal()
+    pid_file = os.path.join(run.dir, "command.pid")
+    if not poll(lambda: read_file(pid_file).endswith("\n"), WAIT_LIMIT):
+        raise Failure("the command did not start")
+    os.write(run.master, b"\x1a")
+    time.sleep(0.3)
+    os.write(run.master, b"hello\n")
+    typed = os.path.join(run.dir, "typed.txt")
+    if not poll(lambda: read_file(typed) == "got hello\n", WAIT_LIMIT):
+        raise Failure("the command did not go on after Ctrl+Z (typed.txt: %r)" % read_file(typed))
+    run.wait_output("read done")
+    os.kill(run.pid, signal.SIGTERM)
+    run.expect_end(END_LIMIT, 0)
+    expect_nothing_left(run, END_LIMIT)
+
+
 SCENARIOS = {
     "escape-timeout": (waiting_in("timeout 65 sleep 65; echo x"), (), cleaned(lambda run: escape_scenario(run, 1))),
     "escape-setsid": (waiting_in("setsid sleep 63 & sleep 60"), (), cleaned(lambda run: escape_scenario(run, 2))),
@@ -344,6 +367,7 @@ SCENARIOS = {
     "quit-system": (waiting_in("setsid sleep 63 & sleep 60"), (), cleaned(quit_system_scenario)),
     "quit-box": (BOX, (), cleaned(quit_box_scenario)),
     "ctrl-z": (READING, (), cleaned(ctrl_z_scenario)),
+    "ctrl-z-without-job-control": (READING, (), cleaned(ctrl_z_without_job_control_scenario)),
 }
 
 
