@@ -34,7 +34,10 @@ cmake -S "$root" -B "$reference" -DBRENMOOR_UNITY_BUILD=OFF \
     -DBRENMOOR_GAME=OFF -DBRENMOOR_EDITOR=OFF -DBRENMOOR_TESTS=OFF -DBRENMOOR_BENCH=ON >/dev/null
 cmake --build "$reference" --target tamber-run -j"$(nproc)" >/dev/null
 [ "${1:-}" = --build-only ] && exit 0
-cmake --build "$default" --target tamber-run -j"$(nproc)" >/dev/null
+cmake --build "$default" --target tamber-run -j"$(nproc)" >/dev/null || {
+    echo "check-interpreter-batches: $default does not build tamber-run (configure it with BRENMOOR_BENCH=ON)" >&2
+    exit 1
+}
 
 # program|text in it|the smaller run's text. The counts grow with the
 # work, so a smaller run shows the same ratio.
