@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -29,17 +29,30 @@ std::string uniqueSeconds()
     return std::to_string(600 + ++count) + "." + std::to_string(getpid());
 }
 
+// The arguments of a process, NUL-separated; empty once it has ended. Read
+// with plain reads: a stream would throw when the process ends mid-read.
+std::string argumentsOf(const char* pid)
+{
+    std::string line;
+    const int file = open((std::string("/proc/") + pid + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return line;
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = ::read(file, buffer, sizeof buffer)) > 0)
+        line.append(buffer, static_cast<std::size_t>(length));
+    close(file);
+    return line;
+}
+
 // The running processes that have `argument` among their arguments (a
 // process that has ended and not yet been collected has none).
 int processesWith(const std::string& argument)
 {
     int found = 0;
     DIR* proc = opendir("/proc");
-    while (const dirent* entry = readdir(proc)) {
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline");
-        const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        found += ('\0' + line).find('\0' + argument + '\0') != std::string::npos;
-    }
+    while (const dirent* entry = readdir(proc))
+        found += ('\0' + argumentsOf(entry->d_name)).find('\0' + argument + '\0') != std::string::npos;
     closedir(proc);
     return found;
 }
@@ -144,6 +157,8 @@ TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
         const pid_t program = fork();
         ASSERT_GE(program, 0);
         if (program == 0) {
+            // A test that fails before its kill must not leave this waiting.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             ChildProcess child;
             child.start({"/bin/sh", "-c", withSeconds(escape.command, seconds)});
             pause();
