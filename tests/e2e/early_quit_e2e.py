@@ -79,6 +79,20 @@ def marked(value):
     return found
 
 
+def threads(pid):
+    """What each thread of process `pid` does: its state and where it waits."""
+    described = []
+    try:
+        for task in sorted(os.listdir("/proc/%d/task" % pid)):
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open("/proc/%d/task/%s/wchan" % (pid, task)) as f:
+                described.append("%s %s %s" % (task, state, f.read()))
+    except OSError:
+        pass
+    return ", ".join(described)
+
+
 def kill_marked(value):
     for line in marked(value):
         try:
@@ -137,7 +151,7 @@ class Run:
         """The run ends within `limit` seconds (scaled) with status 0, and
         nothing it started is left."""
         if not poll(lambda: self.process.poll() is not None, limit):
-            raise Failure("still running %.1f s after the request" % (limit * FACTOR))
+            raise Failure("still running %.1f s after the request: %s" % (limit * FACTOR, "; ".join(marked(self.mark))))
         if self.process.returncode != 0:
             raise Failure("exit status %d" % self.process.returncode)
         if not poll(lambda: not marked(self.mark), LEFT_LIMIT):
@@ -195,7 +209,7 @@ def program_case(rundir, work, kind, sig, moment):
                     or run.process.poll() is not None:
                 if display_trouble(run):
                     raise OSError("no usable display")
-                raise Failure("no window came up\n" + run.details())
+                raise Failure("no window came up (threads: %s)\n%s" % (threads(run.process.pid), run.details()))
             took = time.monotonic() - started
         else:
             time.sleep(max(0.0, started + moment - time.monotonic()))
@@ -281,6 +295,22 @@ def program_name(pid):
         return ""
 
 
+def server_ready(pids):
+    """True when one of the processes is a virtual X server that accepts
+    connections: it has written its display number (scripts/lib/xvfb.sh)."""
+    for pid in pids:
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                args = f.read().decode(errors="replace").split("\0")
+        except OSError:
+            continue
+        if "-auth" in args and args.index("-auth") + 1 < len(args):
+            folder = os.path.dirname(args[args.index("-auth") + 1])
+            if read_file(os.path.join(folder, "display")).strip():
+                return True
+    return False
+
+
 def launcher_case(rundir, work, launcher, sig, moment):
     """The launcher without a display, `sig` to its process group `moment`
     seconds after the game's process appears."""
@@ -292,16 +322,22 @@ def launcher_case(rundir, work, launcher, sig, moment):
         # background job inherits it.
         run.start([launcher, run.dir], start_new_session=True)
         launcher_pid = run.process.pid
-        limit = time.monotonic() + WAIT_LIMIT * FACTOR
+        # The server may take its 20 s to start, and the game comes a
+        # moment after it has: looked at often only from then on, so that
+        # the moment is close to the game's start without taking the CPU
+        # the server needs.
+        limit = time.monotonic() + 2 * WAIT_LIMIT * FACTOR
         appeared = None
-        # The job that becomes the game runs env, then the game; looked at
-        # often, so that the moment is close to its start.
         while appeared is None and time.monotonic() < limit and run.process.poll() is None:
-            if any(program_name(child) in ("env", "./brenmoor") for child in children(launcher_pid)):
+            below = children(launcher_pid)
+            # The job that becomes the game runs env, then the game.
+            if any(program_name(child) in ("env", "./brenmoor") for child in below):
                 appeared = time.monotonic()
             else:
-                time.sleep(0.0005)
+                time.sleep(0.0005 if server_ready(below) else 0.02)
         if appeared is None:
+            if run.process.poll() is not None and "The virtual X server did not start." in run.details():
+                raise OSError("no virtual X server")
             raise Failure("no game process appeared\n" + run.details())
         time.sleep(max(0.0, appeared + moment - time.monotonic()))
         os.killpg(launcher_pid, sig)
@@ -320,12 +356,22 @@ def launcher_sweep(rundir, launcher):
             done = []
             for moment in moments(0.1, 0.0):
                 name = "launcher, %s to its group %.1f ms after the game appeared" % (sig.name, moment * 1000)
-                try:
-                    launcher_case(rundir, work, launcher, sig, moment)
-                    done.append("%.1f ms" % (moment * 1000))
-                except Failure as failure:
-                    print("FAIL (%s): %s" % (name, failure))
-                    failures += 1
+                # A launch whose server did not start (a machine starved
+                # for 20 s) is tried again, as every end-to-end run is.
+                for attempt in range(4):
+                    try:
+                        launcher_case(rundir, work, launcher, sig, moment)
+                        done.append("%.1f ms" % (moment * 1000))
+                    except Failure as failure:
+                        print("FAIL (%s): %s" % (name, failure))
+                        failures += 1
+                    except OSError as trouble:
+                        print("(%s: %s, trying again)" % (name, trouble))
+                        if attempt < 3:
+                            continue
+                        print("FAIL (%s): no virtual X server in 4 attempts" % name)
+                        failures += 1
+                    break
             print("launcher, %s: ended with status 0, nothing left, at %s" % (sig.name, ", ".join(done)))
             sys.stdout.flush()
     return failures
