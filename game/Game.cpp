@@ -36,10 +36,12 @@ Game::Game()
     if (RealSystem::present()) {
         QuitSignals::install(&quitRequested);
         QuitDeadline::watch(quitRequested);
-        // The quit signals are taken by the threads that only wait (the
-        // deadline's, the library's), never by this one nor the script
-        // thread, which may wait long for the world's lock: a
-        // ThreadSanitizer build runs a handler only once such a wait is over.
+        // Never this thread nor the script thread takes a quit signal: they
+        // may wait long for the world's lock, and a ThreadSanitizer build
+        // runs a handler only once such a wait is over. The game programs
+        // block the signals from main's first line, so this changes nothing
+        // there; a program that did not (a test's) leaves them to the
+        // threads that only wait.
         QuitSignals::blockOnThisThread();
     }
     // Without sound drivers the game runs silent.
