@@ -1,4 +1,5 @@
 #include "game/BmpHeader.h"
+#include "game/LittleEndian.h"
 
 #include <algorithm>
 
@@ -22,14 +23,6 @@ constexpr std::uint32_t uncompressed = 0;
 // Run-length pictures (compression 1 and 2) are refused: the library's
 // decoder follows their runs and moves past the picture's own memory.
 constexpr std::uint32_t bitFields = 3;
-
-std::uint32_t little(std::string_view bytes, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
 
 bool depthKnown(std::uint32_t bits)
 {
@@ -73,24 +66,24 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
     if (fileLength > maxFileLength)
         return false;
     // A file shorter than its own header says it is has been cut off.
-    if (little(head, 2, 4) > fileLength)
+    if (littleEndian(head, 2, 4) > fileLength)
         return false;
-    const std::uint64_t dataOffset = little(head, 10, 4);
-    const std::uint32_t infoSize = little(head, 14, 4);
+    const std::uint64_t dataOffset = littleEndian(head, 10, 4);
+    const std::uint32_t infoSize = littleEndian(head, 14, 4);
 
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t bits = 0;
     std::uint32_t compression = uncompressed;
     if (isWindowsLayout(infoSize) && head.size() >= fileHeaderSize + infoSize) {
-        width = static_cast<std::int32_t>(little(head, 18, 4));
-        height = static_cast<std::int32_t>(little(head, 22, 4));
-        bits = little(head, 28, 2);
-        compression = little(head, 30, 4);
+        width = static_cast<std::int32_t>(littleEndian(head, 18, 4));
+        height = static_cast<std::int32_t>(littleEndian(head, 22, 4));
+        bits = littleEndian(head, 28, 2);
+        compression = littleEndian(head, 30, 4);
     } else if (infoSize == os2HeaderSize && head.size() >= fileHeaderSize + os2HeaderSize) {
-        width = static_cast<std::int16_t>(little(head, 18, 2));
-        height = static_cast<std::int16_t>(little(head, 20, 2));
-        bits = little(head, 24, 2);
+        width = static_cast<std::int16_t>(littleEndian(head, 18, 2));
+        height = static_cast<std::int16_t>(littleEndian(head, 20, 2));
+        bits = littleEndian(head, 24, 2);
         if (bits == 16 || bits == 32)
             return false;
     } else {
@@ -108,7 +101,7 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
     if (compression == bitFields) {
         headerEnd = std::max<std::uint64_t>(headerEnd, masksAt + masksSize);
         if (head.size() < masksAt + masksSize ||
-            !masksFit(bits, little(head, masksAt, 4), little(head, masksAt + 4, 4), little(head, masksAt + 8, 4)))
+            !masksFit(bits, littleEndian(head, masksAt, 4), littleEndian(head, masksAt + 4, 4), littleEndian(head, masksAt + 8, 4)))
             return false;
     }
     if (dataOffset < headerEnd || dataOffset > fileLength)

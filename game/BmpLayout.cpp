@@ -1,4 +1,5 @@
 #include "game/BmpLayout.h"
+#include "game/LittleEndian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +11,6 @@ constexpr std::uint32_t libraryHeaderBytes = 40;
 constexpr std::uint32_t os2HeaderBytes = 12;
 constexpr std::size_t maskBytes = 12;
 constexpr std::uint32_t bitFieldCompression = 3;
-
-std::uint32_t readLittle(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
 
 void writeLittle(std::string& bytes, std::size_t at, std::uint64_t value)
 {
@@ -31,11 +24,11 @@ std::optional<std::string> BmpLayout::forLibrary(std::string_view bytes)
 {
     if (bytes.size() < fileHeaderBytes + libraryHeaderBytes)
         return std::nullopt;
-    const std::uint32_t infoSize = readLittle(bytes, 14);
+    const std::uint32_t infoSize = littleEndian(bytes, 14, 4);
     if (infoSize == os2HeaderBytes)
         return std::nullopt;
-    const std::size_t dataOffset = readLittle(bytes, 10);
-    const bool bitFields = readLittle(bytes, 30) == bitFieldCompression;
+    const std::size_t dataOffset = littleEndian(bytes, 10, 4);
+    const bool bitFields = littleEndian(bytes, 30, 4) == bitFieldCompression;
     const std::size_t masksEnd = fileHeaderBytes + libraryHeaderBytes + maskBytes;
     const bool pixelsAfterMasks = !bitFields || dataOffset == masksEnd;
     if ((infoSize == libraryHeaderBytes && pixelsAfterMasks) || dataOffset > bytes.size() ||

@@ -1,4 +1,5 @@
 #include "game/WavHeader.h"
+#include "game/LittleEndian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +13,13 @@ constexpr std::size_t chunkHeaderSize = 8;
 constexpr std::uint32_t formatFieldsSize = 16;
 constexpr std::uint32_t pcmTag = 1;
 
-std::uint32_t littleValue(std::string_view bytes, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
 bool formatPlays(std::string_view body)
 {
     if (body.size() < formatFieldsSize)
         return false;
-    const std::uint32_t channels = littleValue(body, 2, 2);
-    const std::uint32_t bits = littleValue(body, 14, 2);
-    return littleValue(body, 0, 2) == pcmTag && (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
+    const std::uint32_t channels = littleEndian(body, 2, 2);
+    const std::uint32_t bits = littleEndian(body, 14, 2);
+    return littleEndian(body, 0, 2) == pcmTag && (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
 }
 
 } // namespace
@@ -40,7 +33,7 @@ bool WavHeader::fits(std::string_view bytes)
     std::size_t at = riffHeaderSize;
     while (bytes.size() - at >= chunkHeaderSize) {
         const std::string_view id = bytes.substr(at, 4);
-        const std::uint32_t size = littleValue(bytes, at + 4, 4);
+        const std::uint32_t size = littleEndian(bytes, at + 4, 4);
         at += chunkHeaderSize;
         if (size > bytes.size() - at)
             return false;
