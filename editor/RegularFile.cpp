@@ -1,4 +1,5 @@
 #include "editor/RegularFile.h"
+#include "game/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,23 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the descriptor however the read ends.
-class ReadDescriptor {
-public:
-    explicit ReadDescriptor(int fd) : fd(fd) {}
-    ~ReadDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
 
 // Nothing for a regular file; otherwise what it is, for the user.
 std::optional<std::string> describeNonRegular(mode_t mode)
@@ -69,7 +53,7 @@ std::optional<std::string> RegularFile::read(const std::string& path, std::size_
     // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, opening
     // it returns at once instead of waiting for a writer; O_NOCTTY: a terminal
     // never becomes the editor's.
-    ReadDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || fstat(file.get(), &info) != 0) {
         why = std::strerror(errno);

@@ -1,4 +1,5 @@
 #include "game/DataFile.h"
+#include "game/FileDescriptor.h"
 
 #include <cerrno>
 
@@ -6,32 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Closes the descriptor however the read ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
-} // namespace
-
 std::optional<std::string> DataFile::read(const std::string& path, std::size_t maxBytes)
 {
     // O_NONBLOCK: opening a FIFO that nobody writes returns at once instead
     // of waiting for a writer; O_NOCTTY: a terminal never becomes the game's.
-    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return std::nullopt;
     struct stat info {};
