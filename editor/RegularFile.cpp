@@ -69,26 +69,17 @@ std::optional<std::string> RegularFile::read(const std::string& path, std::size_
         return std::nullopt;
     }
 
-    // Read to the end rather than to the length fstat gave: a file may grow
-    // meanwhile. A read that would pass the bound refuses the file.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char piece[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), piece, sizeof piece);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            why = std::string("it cannot be read (") + std::strerror(errno) + ")";
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
-            why = tooLarge;
-            return std::nullopt;
-        }
-        bytes.append(piece, static_cast<std::size_t>(got));
+    switch (file.readToEnd(bytes, maxBytes)) {
+    case FileDescriptor::ReadEnd::whole:
+        break;
+    case FileDescriptor::ReadEnd::tooLarge:
+        why = tooLarge;
+        return std::nullopt;
+    case FileDescriptor::ReadEnd::failed:
+        why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+        return std::nullopt;
     }
     return bytes;
 }

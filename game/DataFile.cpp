@@ -20,24 +20,9 @@ std::optional<std::string> DataFile::read(const std::string& path, std::size_t m
     if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes)
         return std::nullopt;
 
-    // Read to the end rather than to the length fstat gave: a file may grow
-    // meanwhile, and some report no length at all. A read that would pass
-    // the bound refuses the file.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char piece[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), piece, sizeof piece);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        if (static_cast<std::size_t>(got) > maxBytes - bytes.size())
-            return std::nullopt;
-        bytes.append(piece, static_cast<std::size_t>(got));
-    }
+    if (file.readToEnd(bytes, maxBytes) != FileDescriptor::ReadEnd::whole)
+        return std::nullopt;
     return bytes;
 }

@@ -302,7 +302,7 @@ void ChildProcess::killAll()
     }
 }
 
-int ChildProcess::collect(bool lingers)
+void ChildProcess::release()
 {
     if (terminal >= 0) {
         handBackTerminal(terminal, pid);
@@ -311,6 +311,11 @@ int ChildProcess::collect(bool lingers)
     }
     close(report);
     report = -1;
+}
+
+int ChildProcess::collect(bool lingers)
+{
+    release();
     int keeperStatus = 0;
     if (lingers) {
         Keepers& all = keepers();
@@ -335,13 +340,7 @@ void ChildProcess::endGroup()
     // pipe closes, and then itself.
     forgetKeeper(pid);
     collectKeeper(pid);
-    if (terminal >= 0) {
-        handBackTerminal(terminal, pid);
-        close(terminal);
-        terminal = -1;
-    }
-    close(report);
-    report = -1;
+    release();
     pid = -1;
 }
 

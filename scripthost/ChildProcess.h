@@ -60,6 +60,9 @@ private:
     // the child left running, when `lingers`); the keeper's wait status.
     int collect(bool lingers);
     void endGroup();
+    // Hands the terminal back to the game if the child had it, and closes
+    // the keeper's report pipe.
+    void release();
     // The child's group has been stopped.
     void stopWithChild();
     // The next message of the keeper, waiting up to `milliseconds`; 0 when
