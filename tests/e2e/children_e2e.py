@@ -105,6 +105,41 @@ def stat(pid):
         return None
 
 
+def state(pid):
+    """The process's state letter ("S" sleeping, "T" stopped, "Z" ended), or
+    "?" once it is gone."""
+    return (stat(pid) or ["?"])[0]
+
+
+def switches(pid):
+    """How often the process has given up the processor (it sleeps, or
+    stops), or -1 once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return -1
+
+
+def settled(pid, quiet=0.1):
+    """A condition for poll: the process sleeps, and has not woken for
+    `quiet` seconds (it waits for its input)."""
+    seen = {"switches": None, "since": 0.0}
+
+    def check():
+        now = time.monotonic()
+        count = switches(pid)
+        if state(pid) != "S" or count != seen["switches"]:
+            seen.update(switches=count, since=now)
+            return False
+        return now - seen["since"] >= quiet
+
+    return check
+
+
 def marked(run):
     """The processes still running (not ended) that carry the run's mark,
     with their command lines."""
@@ -302,7 +337,6 @@ def ctrl_z_scenario(run):
     if len(games) != 1:
         raise Failure("the game is not found: %r" % marked(run))
     game = games[0]
-    state = lambda pid: (stat(pid) or ["?"])[0]
 
     before = prompts()
     os.write(master, b"\x1a")
@@ -343,8 +377,16 @@ def ctrl_z_without_job_control_scenario(run):
     pid_file = os.path.join(run.dir, "command.pid")
     if not poll(lambda: read_file(pid_file).endswith("\n"), WAIT_LIMIT):
         raise Failure("the command did not start")
+    command = int(read_file(pid_file))
+    if not poll(settled(command), WAIT_LIMIT):
+        raise Failure("the command does not wait for the terminal (it is %s)" % state(command))
+    before = switches(command)
     os.write(run.master, b"\x1a")
-    time.sleep(0.3)
+    # Stopped (one switch into the stop) and continued (another back into
+    # its read): the line typed next is read by a command that Ctrl+Z has
+    # been through.
+    if not poll(lambda: state(command) == "S" and switches(command) >= before + 2, WAIT_LIMIT):
+        raise Failure("after Ctrl+Z the command is %s, not stopped and continued" % state(command))
     os.write(run.master, b"hello\n")
     typed = os.path.join(run.dir, "typed.txt")
     if not poll(lambda: read_file(typed) == "got hello\n", WAIT_LIMIT):
