@@ -1,32 +1,70 @@
 #!/bin/bash
-# The run directory's staging (cmake/StageData.cmake, run by the stage_data
-# target on every build), on a small data folder: what data/ gains or changes
-# is copied, what it loses is removed with the folders that emptied, and what
-# the user put into the run directory stays.
-#   staging_test.sh <StageData.cmake>
+# The run directory's staging, as the stage_data target runs it on every
+# build, on a small data folder: what data/ gains or changes is copied, what
+# it loses is removed with the folders that emptied, and what the user put
+# into the run directory stays. Every name the file system allows stages on
+# every build, not only the first.
+#   staging_test.sh <source dir>
+# A project of its own takes the build's staging target, in a folder whose
+# path holds a space, a non-ASCII letter and a `$`, beside a data folder made
+# here.
 set -euo pipefail
-script="$1"
+source="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-data="$work/data" run="$work/run"
+project="$work/src dir 装 \$HOME"
+build="$work/build"
+data="$project/data" run="$build/run"
+mkdir -p "$project" "$data"
+ln -s "$source/cmake" "$project/cmake"
+ln -s "$source/scripts" "$project/scripts"
+cat > "$project/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.25)
+project(StagingTest NONE)
+set(BRENMOOR_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
+set(BRENMOOR_RUN_DIR "${CMAKE_BINARY_DIR}/run")
+include(cmake/StageData.cmake)
+END
+if ! cmake -S "$project" -B "$build" >"$work/configure.log" 2>&1; then
+    cat "$work/configure.log"
+    exit 1
+fi
 failures=0
 
+# stage <which build>
 stage() {
-    cmake -DDATA_DIR="$data" -DRUN_DIR="$run" -DMANIFEST="$work/staged.txt" -P "$script" >/dev/null
+    if ! cmake --build "$build" --target stage_data >"$work/stage.log" 2>&1; then
+        echo "FAIL: the $1 build failed:"
+        grep -v '^g\?make' "$work/stage.log" | tail -n 8
+        failures=$((failures + 1))
+    fi
 }
-# has <path under run> <content>, or lacks <path under run>
+# has <path under run> <content> [why], or lacks <path under run> [why]
 has() {
     if [ ! -f "$run/$1" ] || [ "$(cat "$run/$1")" != "$2" ]; then
-        echo "FAIL: run/$1 should hold \"$2\"${3:+ ($3)}"
+        printf 'FAIL: run/%q should hold "%s"%s\n' "$1" "$2" "${3:+ ($3)}"
         failures=$((failures + 1))
     fi
 }
 lacks() {
     if [ -e "$run/$1" ]; then
-        echo "FAIL: run/$1 should be gone${2:+ ($2)}"
+        printf 'FAIL: run/%q should be gone%s\n' "$1" "${2:+ ($2)}"
         failures=$((failures + 1))
     fi
 }
+
+# A run directory that the build staged before its record could hold every
+# name: one "<SHA-256> <path>" a line. What it lists and data/ lacks goes,
+# unless it was saved over since.
+mkdir -p "$run/image/旧"
+echo gone > "$run/image/旧/旧.bmp"
+echo gone > "$run/gone.bmp"
+echo saved > "$run/saved.bmp"
+{
+    for file in image/旧/旧.bmp gone.bmp saved.bmp; do
+        echo "$(echo gone | sha256sum | cut -d' ' -f1) $file"
+    done
+} > "$build/staged-data.txt"
 
 mkdir -p "$data/maps" "$data/image/object/old" "$data/image/gui"
 echo demo > "$data/maps/demo.map"
@@ -34,28 +72,79 @@ echo rock > "$data/image/object/rock.bmp"
 echo tree > "$data/image/object/old/tree.bmp"
 echo panel > "$data/image/gui/panel.bmp"
 echo notes > "$data/.notes"
-stage
+
+# Names that CMake's lists, its manifest reading or a shell would take apart.
+odd=(
+    "装饰.bmp"
+    "with space.bmp"
+    "semi;colon.bmp"
+    "[open.bmp"
+    "close].bmp"
+    "[both].bmp"
+    '$dollar ${HOME}.bmp'
+    "single'quote.bmp"
+    'double"quote.bmp'
+    "#hash.bmp"
+    'back\slash.bmp'
+    "-leading-dash.bmp"
+    $'new\nline.bmp'
+    $'latin1 caf\xe9.bmp'
+    "star*question?.bmp"
+    "图片;[x] #2/装饰 \$x.bmp"
+)
+for i in "${!odd[@]}"; do
+    mkdir -p "$(dirname "$data/${odd[i]}")"
+    echo "odd $i" > "$data/${odd[i]}"
+done
+
+stage first
 has maps/demo.map demo
 has image/object/old/tree.bmp tree
 has .notes notes
+lacks gone.bmp "listed by the older record and not in data/"
+lacks image/旧 "listed by the older record and emptied"
+has saved.bmp saved "listed by the older record but saved over"
+for i in "${!odd[@]}"; do
+    has "${odd[i]}" "odd $i" "first build"
+done
+
+# Again unchanged, and once more with each of them changed in data/.
+stage second
+for i in "${!odd[@]}"; do
+    has "${odd[i]}" "odd $i" "second build"
+done
+for i in "${!odd[@]}"; do
+    echo "odd $i changed" > "$data/${odd[i]}"
+done
+stage third
+for i in "${!odd[@]}"; do
+    has "${odd[i]}" "odd $i changed" "changed in data/"
+done
 
 # The user's own files in the run directory: a map saved beside the demo, a
-# picture in a folder that data/ is about to lose, and a staged picture the
-# user saved over.
-mkdir -p "$run/programs"
+# picture in a folder that data/ is about to lose, files with odd names and a
+# staged picture the user saved over.
+mkdir -p "$run/programs" "$run/maps" "$run/图片;[x] #2"
 echo mine > "$run/maps/mine.map"
 echo program > "$run/programs/brenmoor"
 echo drawn > "$run/image/gui/panel.bmp"
 mkdir -p "$run/image/object/old/kept"
 echo sketch > "$run/image/object/old/kept/sketch.bmp"
+echo mine > "$run/mine 装;[x] \$y.map"
+echo mine > "$run/图片;[x] #2/mine.bmp"
+echo drawn > "$run/[both].bmp"
 
-# data/ loses files and a folder, changes one and gains one.
+# data/ loses files and a folder, changes one and gains one; every odd name
+# leaves it.
 rm "$data/image/object/rock.bmp" "$data/.notes" "$data/image/gui/panel.bmp"
 rm -r "$data/image/object/old"
 echo demo2 > "$data/maps/demo.map"
 mkdir -p "$data/sound"
 echo bang > "$data/sound/bang.wav"
-stage
+for name in "${odd[@]}"; do
+    rm "$data/$name"
+done
+stage fourth
 lacks image/object/rock.bmp "removed from data/"
 lacks .notes "removed from data/"
 lacks image/object/old/tree.bmp "its folder left data/"
@@ -65,19 +154,41 @@ has maps/mine.map mine "the user's map"
 has programs/brenmoor program "not staged"
 has maps/demo.map demo2 "changed in data/"
 has sound/bang.wav bang "new in data/"
+for i in "${!odd[@]}"; do
+    [ "${odd[i]}" = "[both].bmp" ] || lacks "${odd[i]}" "removed from data/"
+done
+has "[both].bmp" drawn "saved over after staging: the user's now"
+has "mine 装;[x] \$y.map" mine "the user's file"
+has "图片;[x] #2/mine.bmp" mine "the user's file in a folder data/ lost"
 
 # A folder that data/ lost goes once staging empties it.
 rm -r "$data/sound"
-stage
+stage fifth
 lacks sound "its only file left data/"
 
 # A path that was a file in data/ and is now a folder.
 rm "$data/maps/demo.map"
 mkdir -p "$data/maps/demo.map"
 echo inner > "$data/maps/demo.map/inner"
-stage
+stage sixth
 has maps/demo.map/inner inner "a file became a folder"
 has maps/mine.map mine "the user's map"
+
+# And back: the folder that staging empties makes way for the file.
+rm -r "$data/maps/demo.map"
+echo demo3 > "$data/maps/demo.map"
+stage seventh
+has maps/demo.map demo3 "a folder became a file"
+
+# A folder linked into data/ stages as if it were there; a link back up the
+# tree is not followed round.
+mkdir -p "$work/shared"
+echo shared > "$work/shared/boom.wav"
+ln -s "$work/shared" "$data/sound"
+ln -s .. "$data/maps/up"
+stage eighth
+has sound/boom.wav shared "in a linked folder"
+lacks maps/up/maps "a link back up the tree"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "staging: all cases pass"
