@@ -39,20 +39,32 @@ bool Sound::load(const std::string& path)
 {
     // Read once, without blocking, and decoded from memory by the decoder
     // the library would pick by the name's extension.
-    const std::optional<std::string> bytes = DataFile::read(path, maxSoundBytes);
-    MemoryPackfile memory(bytes ? std::string_view(*bytes) : std::string_view());
+    std::optional<std::string> bytes = DataFile::read(path, maxSoundBytes);
     bool loaded = false;
-    if (bytes && memory.get()) {
+    if (bytes) {
         if (path.find("wav") != std::string::npos) {
             const char* extension = get_extension(path.c_str());
-            // The library's WAV reader is handed only what it reads soundly.
-            if (ustricmp(extension, "wav") == 0 && WavHeader::fits(*bytes))
-                sample = load_wav_pf(memory.get());
-            else if (ustricmp(extension, "voc") == 0)
-                sample = load_voc_pf(memory.get());
+            if (ustricmp(extension, "wav") == 0) {
+                // The library's WAV reader is handed only what passes the
+                // rule, rewritten in the form it reads right.
+                const std::optional<std::string> wav = WavHeader::normalized(*bytes);
+                // Two copies of a large sound at a time, not three.
+                bytes.reset();
+                if (wav) {
+                    MemoryPackfile memory(*wav);
+                    if (memory.get())
+                        sample = load_wav_pf(memory.get());
+                }
+            } else if (ustricmp(extension, "voc") == 0) {
+                MemoryPackfile memory(*bytes);
+                if (memory.get())
+                    sample = load_voc_pf(memory.get());
+            }
             loaded = sample != nullptr;
         } else {
-            midi = load_midi_pf(memory.get());
+            MemoryPackfile memory(*bytes);
+            if (memory.get())
+                midi = load_midi_pf(memory.get());
             loaded = midi != nullptr;
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,18 @@ void putLittle(std::string& out, std::uint64_t value, int size)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A chunk as the library's reader walks them: no pad byte after an odd body.
+// A chunk as written, without the pad byte that follows an odd body.
 std::string chunk(const std::string& id, const std::string& body)
 {
     std::string out = id;
     putLittle(out, body.size(), 4);
     return out + body;
+}
+
+// A chunk with the pad byte that keeps the next one at an even offset.
+std::string padded(const std::string& id, const std::string& body)
+{
+    return chunk(id, body) + std::string(body.size() % 2, '\0');
 }
 
 std::string formatChunk(int tag, int channels, int bits, std::size_t extra = 0)
@@ -53,8 +60,22 @@ std::string riff(const std::string& chunks)
     return out + "WAVE" + chunks;
 }
 
+// As a writer that cannot seek back (to a pipe) leaves it: the RIFF and data
+// sizes unfilled, the samples up to the end.
+std::string piped(const std::string& format, const std::string& samples, std::uint32_t dataSize = 0xFFFFFFFF)
+{
+    std::string out = "RIFF\xFF\xFF\xFF\xFFWAVE" + format + "data";
+    putLittle(out, dataSize, 4);
+    return out + samples;
+}
+
 const std::string pcm8 = formatChunk(1, 1, 8);
+const std::string pcm16 = formatChunk(1, 1, 16);
+const std::string stereo16 = formatChunk(1, 2, 16);
 const std::string fourBytes = chunk("data", "\x10\x20\x30\x40");
+const std::string threeBytes = chunk("data", "\x10\x20\x30");
+// Tags as libsndfile and other tools write them after the samples.
+const std::string tags = padded("LIST", "INFO" + padded("ISFT", "Brenmoor tools") + padded("ICMT", "a short click"));
 
 // The WAV of many empty "data" chunks: each makes the reader leak a sample.
 std::string emptyDataChunks(int count)
@@ -67,55 +88,98 @@ std::string emptyDataChunks(int count)
 
 } // namespace
 
-// The rule passes exactly what the library reads soundly: what passes
-// decodes to the samples of its one data chunk.
-TEST(WavHeaderTest, PassesOnlyWhatTheReaderReadsSoundly)
+// The rule takes WAVs as the common writers make them and plays the frames
+// a standard reader finds in them (for a WAV written to a pipe, the whole
+// frames up to its end); the library's reader gets them in a form it reads
+// right. What the reader would mishandle, or what no format describes, is
+// refused.
+TEST(WavHeaderTest, PlaysTheFramesAStandardReaderFinds)
 {
+    constexpr long refused = -1;
     struct Case {
         const char* what;
         std::string bytes;
-        bool fits;
-        unsigned long samples; // of a file that fits
+        long frames; // or refused
     };
-    std::string claimsMore = riff(pcm8 + fourBytes);
-    claimsMore[claimsMore.size() - 8] = '\x05'; // the data chunk claims 5 bytes of 4
+    std::string riffUnfilled = riff(pcm8 + fourBytes);
+    riffUnfilled.replace(4, 4, "\xFF\xFF\xFF\xFF");
     const std::vector<Case> cases = {
-        {"8-bit mono", riff(pcm8 + fourBytes), true, 4},
-        {"16-bit stereo", riff(formatChunk(1, 2, 16) + chunk("data", std::string(8, '\1'))), true, 2},
-        {"format of 18 bytes", riff(formatChunk(1, 1, 8, 2) + fourBytes), true, 4},
+        {"8-bit mono", riff(pcm8 + fourBytes), 4},
+        {"16-bit stereo", riff(stereo16 + chunk("data", std::string(8, '\1'))), 2},
+        {"16-bit mono of an odd size: whole frames", riff(pcm16 + padded("data", std::string(5, '\1'))), 2},
+        {"format of 18 bytes", riff(formatChunk(1, 1, 8, 2) + fourBytes), 4},
         {"other chunks before and after", riff(chunk("LIST", "info") + pcm8 + chunk("fact", "abcd") + fourBytes +
-                                               chunk("LIST", "tail")), true, 4},
-        {"odd data chunk and its pad byte", riff(pcm8 + chunk("data", "\x10\x20\x30")) + std::string(1, '\0'), true, 3},
-        {"empty data chunk", riff(pcm8 + chunk("data", "")), true, 0},
-        {"two data chunks", riff(pcm8 + fourBytes + chunk("data", "\x50\x60")), false, 0},
-        {"thousand empty data chunks", emptyDataChunks(1000), false, 0},
-        {"no data chunk", riff(pcm8), false, 0},
-        {"no format", riff(fourBytes), false, 0},
-        {"format after the data", riff(fourBytes + pcm8), false, 0},
-        {"two formats", riff(pcm8 + pcm8 + fourBytes), false, 0},
-        {"floating point", riff(formatChunk(3, 1, 32) + fourBytes), false, 0},
-        {"extensible format", riff(formatChunk(0xFFFE, 1, 16, 24) + fourBytes), false, 0},
-        {"three channels", riff(formatChunk(1, 3, 8) + chunk("data", std::string(6, '\1'))), false, 0},
-        {"no channel", riff(formatChunk(1, 0, 8) + fourBytes), false, 0},
-        {"24 bits", riff(formatChunk(1, 1, 24) + chunk("data", std::string(6, '\1'))), false, 0},
-        {"format of 8 bytes", riff(chunk("fmt ", pcm8.substr(8, 8)) + fourBytes), false, 0},
-        {"data claiming more than the file", claimsMore, false, 0},
-        {"chunk claiming 4 GiB", riff(pcm8 + fourBytes + "LIST\xFF\xFF\xFF\xFF"), false, 0},
-        {"odd chunk padded before the data (the reader skips no pad)",
-         riff(pcm8 + chunk("LIST", "abc") + std::string(1, '\0') + fourBytes), false, 0},
-        {"a cut chunk header after the data", riff(pcm8 + fourBytes) + "data\x01\x02\x03", false, 0},
-        {"not RIFF", "RIFX" + riff(pcm8 + fourBytes).substr(4), false, 0},
-        {"not WAVE", riff(pcm8 + fourBytes).replace(8, 4, "AVI "), false, 0},
-        {"empty file", "", false, 0},
+                                               chunk("LIST", "tail")), 4},
+        {"odd data chunk and its pad byte", riff(pcm8 + padded("data", "\x10\x20\x30")), 3},
+        {"odd data chunk last, without a pad byte", riff(pcm8 + threeBytes), 3},
+        {"empty data chunk", riff(pcm8 + chunk("data", "")), 0},
+        {"tags after an odd data chunk and its pad byte", riff(pcm8 + padded("data", "\x10\x20\x30") + tags), 3},
+        {"tags after an odd data chunk without a pad byte", riff(pcm8 + threeBytes + tags), 3},
+        {"odd chunk and its pad byte before the data", riff(pcm8 + padded("LIST", "abc") + fourBytes), 4},
+        {"odd chunk without its pad byte before the data", riff(pcm8 + chunk("LIST", "abc") + fourBytes), 4},
+        {"odd format chunk and its pad byte", riff(formatChunk(1, 1, 8, 1) + std::string(1, '\0') + fourBytes), 4},
+        {"two bytes after the last chunk", riff(pcm8 + fourBytes) + std::string(2, '\0'), 4},
+        {"a cut chunk header after the data", riff(pcm8 + fourBytes) + "data\x01\x02\x03", 4},
+        {"a chunk after the data claiming 4 GiB", riff(pcm8 + fourBytes + "LIST\xFF\xFF\xFF\xFF"), 4},
+        {"written to a pipe", piped(pcm8, "\x10\x20\x30\x40\x50"), 5},
+        {"written to a pipe, 16-bit stereo cut within a frame", piped(stereo16, std::string(10, '\1')), 2},
+        {"data claiming more than the file", piped(pcm16, std::string(6, '\1'), 1000), 3},
+        {"RIFF size unfilled", riffUnfilled, 4},
+        // Refused: the reader would leak or misread these, or cannot play them.
+        {"two data chunks", riff(pcm8 + fourBytes + chunk("data", "\x50\x60")), refused},
+        {"thousand empty data chunks", emptyDataChunks(1000), refused},
+        {"no data chunk", riff(pcm8), refused},
+        {"no format", riff(fourBytes), refused},
+        {"format after the data", riff(fourBytes + pcm8), refused},
+        {"two formats", riff(pcm8 + pcm8 + fourBytes), refused},
+        {"floating point", riff(formatChunk(3, 1, 32) + fourBytes), refused},
+        {"extensible format", riff(formatChunk(0xFFFE, 1, 16, 24) + fourBytes), refused},
+        {"three channels", riff(formatChunk(1, 3, 8) + chunk("data", std::string(6, '\1'))), refused},
+        {"no channel", riff(formatChunk(1, 0, 8) + fourBytes), refused},
+        {"24 bits", riff(formatChunk(1, 1, 24) + chunk("data", std::string(6, '\1'))), refused},
+        {"format of 8 bytes", riff(chunk("fmt ", pcm8.substr(8, 8)) + fourBytes), refused},
+        {"format claiming more than the file", riff(pcm8.substr(0, 4) + "\xFF\xFF\xFF\xFF" + pcm8.substr(8)),
+         refused},
+        {"a chunk before the data claiming 4 GiB", riff(pcm8 + "LIST\xFF\xFF\xFF\xFF" + fourBytes), refused},
+        {"not RIFF", "RIFX" + riff(pcm8 + fourBytes).substr(4), refused},
+        {"not WAVE", riff(pcm8 + fourBytes).replace(8, 4, "AVI "), refused},
+        {"empty file", "", refused},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(WavHeader::fits(c.bytes), c.fits) << c.what;
-        if (!c.fits)
+        const std::optional<std::string> wav = WavHeader::normalized(c.bytes);
+        ASSERT_EQ(wav.has_value(), c.frames != refused) << c.what;
+        if (!wav)
             continue;
-        MemoryPackfile memory(c.bytes);
+        MemoryPackfile memory(*wav);
         SAMPLE* sample = load_wav_pf(memory.get());
         ASSERT_NE(sample, nullptr) << c.what;
-        EXPECT_EQ(sample->len, c.samples) << c.what;
+        EXPECT_EQ(static_cast<long>(sample->len), c.frames) << c.what;
+        EXPECT_EQ(sample->freq, 8000) << c.what;
+        destroy_sample(sample);
+    }
+}
+
+// The samples reach the library unchanged: 16-bit ones keep their values,
+// and the channels and bits stay as the format says.
+TEST(WavHeaderTest, TheSamplesReachTheLibraryUnchanged)
+{
+    std::string samples;
+    for (const int value : {0, 1, -1, 32767, -32768, 1234})
+        putLittle(samples, static_cast<std::uint16_t>(value), 2);
+    for (const std::string& file : {riff(stereo16 + padded("LIST", "abc") + chunk("data", samples) + tags),
+                                    piped(stereo16, samples + "\x07")}) {
+        const std::optional<std::string> wav = WavHeader::normalized(file);
+        ASSERT_TRUE(wav);
+        MemoryPackfile memory(*wav);
+        SAMPLE* sample = load_wav_pf(memory.get());
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->bits, 16);
+        EXPECT_TRUE(sample->stereo);
+        ASSERT_EQ(sample->len, 3UL);
+        // The library keeps 16-bit samples unsigned.
+        const auto* data = static_cast<const std::uint16_t*>(sample->data);
+        const std::vector<int> read(data, data + 6);
+        EXPECT_EQ(read, (std::vector<int>{0x8000, 0x8001, 0x7FFF, 0xFFFF, 0x0000, 0x84D2}));
         destroy_sample(sample);
     }
 }
@@ -134,5 +198,42 @@ TEST(WavHeaderTest, ASoundThatFailsTheRuleIsReportedAndNotDecoded)
     EXPECT_FALSE(sound.load(path));
     EXPECT_NE(GetCapturedStdout().find("failed to load sample file " + path + "."), std::string::npos);
     EXPECT_FALSE(sound.hasSample());
+    std::filesystem::remove_all(folder);
+}
+
+// Sounds as the common tools write them load from their files; a WAV written
+// to a pipe, which claims 4 GiB of samples, is still held to the bound on a
+// sound file's size.
+TEST(WavHeaderTest, SoundFilesAsToolsWriteThemLoadWithinTheSizeBound)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brenmoor-wav-tools-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uintmax_t size; // the file is cut or zero-filled to this size
+        bool loads;
+    };
+    const std::string tagged = riff(pcm8 + padded("data", "\x10\x20\x30") + tags);
+    const std::string pipe = piped(pcm8, std::string(100, '\x40'));
+    const std::uintmax_t bound = std::uintmax_t{64} << 20;
+    const std::vector<Case> cases = {
+        {"tagged.wav", tagged, tagged.size(), true},
+        {"pipe.wav", pipe, pipe.size(), true},
+        {"pipe-past-the-bound.wav", pipe, bound + 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::filesystem::resize_file(path, c.size);
+        Sound sound;
+        CaptureStdout();
+        EXPECT_EQ(sound.load(path), c.loads) << c.name;
+        EXPECT_EQ(GetCapturedStdout().find("failed to load sample file " + path + ".") != std::string::npos, !c.loads)
+            << c.name;
+        EXPECT_EQ(sound.hasSample(), c.loads) << c.name;
+        std::filesystem::remove(path);
+    }
     std::filesystem::remove_all(folder);
 }
