@@ -6,6 +6,7 @@
 #include "game/Screen.h"
 #include "game/StandardStreams.h"
 #include "scripthost/Console.h"
+#include "scripthost/KeeperService.h"
 
 #include <allegro.h>
 
@@ -19,6 +20,12 @@ int main()
     // that turn a request into a crash, and starts threads): from here on a
     // quit request ends the program as it does later. A start stuck on a
     // display that never answers is ended by the deadline.
+    QuitSignals::blockOnThisThread();
+    // The keeper that runs the script's commands and message boxes, and ends
+    // what they started with the game: forked while this is the program's
+    // only thread and none of the library has started, so that it is small
+    // and the fork is safe.
+    KeeperService::start();
     QuitSignals::takeFromStart();
     QuitDeadline::watch(QuitSignals::requested());
     StandardStreams::openClosedOnNull();

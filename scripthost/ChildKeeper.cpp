@@ -1,109 +1,117 @@
 #include "scripthost/ChildKeeper.h"
 
-#include "scripthost/ProcessTable.h"
+#include "scripthost/Descendants.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
-const char* const ChildKeeper::programName = "brenmoor-keeper";
+const char* const ChildKeeper::processName = "brenmoor-keeper";
 
 namespace {
 
-// How long the processes told to end with SIGTERM have before SIGKILL.
-const std::chrono::milliseconds keeperTermGrace(200);
-// How often the last of them are looked for once SIGKILL has been sent.
-const int killRoundMilliseconds = 10;
-
-// Runs the keeper in place of the program when it was started as one: before
-// main, so that nothing of the program (a library, a window, a thread) has
-// started. Its arguments come as glibc hands them to every constructor.
-__attribute__((constructor(101))) void enterChildKeeper(int argc, char** argv, char**)
-{
-    if (argc < 4 || argv == nullptr || std::strcmp(argv[0], ChildKeeper::programName) != 0)
-        return;
-    _exit(ChildKeeper::run(std::atoi(argv[1]), std::atoi(argv[2]), argv + 3));
-}
+// The most the program's words may take: well above what the system lets
+// a program's arguments and environment take together.
+const std::size_t maxWordBytes = 64u << 20;
 
 class KeeperProcess {
 public:
-    KeeperProcess(int control, int report) : control(control), report(report) {}
+    explicit KeeperProcess(const ChildKeeper::Launch& launch) : launch(launch), channel(launch.channel) {}
 
-    int run(char** program);
+    int run();
 
 private:
-    bool start(char** program);
-    void tell(char message);
+    // Reads the program's arguments and environment from the channel.
+    bool readWords();
+    bool start(bool withTerminal);
+    void tell(const void* message, std::size_t size);
     void tellEnd(char message);
     // Collects the children that have ended (noting the program's status)
     // and reports the program's stop; false once no child is left.
     bool collect(bool watchStops);
     // Ends every process below the keeper and collects them all.
     void endAll(bool grace);
-    void signalAll(int number);
-    // Waits up to `milliseconds` for a child to change.
-    void waitForChildren(int milliseconds);
 
-    const int control;
-    int report;
-    int childSignals = -1;
+    const ChildKeeper::Launch& launch;
+    int channel;
+    std::vector<std::string> words;
+    std::size_t argumentCount = 0;
+    Descendants descendants;
     pid_t child = -1;
     bool childEnded = false;
     int childStatus = 0;
 };
 
-int KeeperProcess::run(char** program)
+int KeeperProcess::run()
 {
-    prctl(PR_SET_NAME, ChildKeeper::programName);
-    // Every process the program leaves behind comes to the keeper, not to
-    // init, when its parent ends.
+    // Every process the program leaves behind comes to this keeper, not to
+    // the keeper service, when its parent ends.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    fcntl(control, F_SETFD, FD_CLOEXEC);
-    fcntl(report, F_SETFD, FD_CLOEXEC);
-    if (!start(program)) {
-        tell(ChildKeeper::failed);
+    // A group of its own, which the program joins: the terminal can be
+    // handed to it, and the game can stop and continue it whole.
+    setpgid(0, 0);
+    bool withTerminal = launch.terminal >= 0;
+    bool running = descendants.ready() && readWords() && start(withTerminal);
+    if (!running && withTerminal && child < 0 && !words.empty()) {
+        // The terminal could not be handed over: the program runs as it
+        // would in the background.
+        withTerminal = false;
+        running = start(false);
+    }
+    if (!running) {
+        tell(&ChildKeeper::failed, 1);
         return 127;
     }
-    tell(ChildKeeper::started);
+    char message[1 + sizeof(std::int32_t) + 1];
+    message[0] = ChildKeeper::started;
+    const std::int32_t group = getpid();
+    std::memcpy(message + 1, &group, sizeof group);
+    message[1 + sizeof group] = withTerminal ? 1 : 0;
+    tell(message, sizeof message);
+
     bool reported = false;
     for (;;) {
-        pollfd watched[2] = {{control, POLLIN, 0}, {childSignals, POLLIN, 0}};
+        pollfd watched[2] = {{descendants.descriptor(), POLLIN, 0}, {channel, POLLIN, 0}};
+        // Once the end is reported, the channel is closed (-1), and poll
+        // passes it over.
         if (poll(watched, 2, -1) < 0 && errno != EINTR)
             break;
-        if (watched[1].revents != 0) {
-            signalfd_siginfo info;
-            while (::read(childSignals, &info, sizeof info) > 0) {
-            }
+        if (watched[0].revents != 0) {
+            descendants.drain();
             const bool childrenLeft = collect(!childEnded);
             if (childEnded && !reported) {
                 tellEnd(childrenLeft ? ChildKeeper::lingers : ChildKeeper::ended);
                 reported = true;
-                close(report);
-                report = -1;
+                // The game is done with this program: what it left runs on
+                // until it ends, or the keeper service ends it with the game.
+                close(channel);
+                channel = -1;
             }
             if (!childrenLeft)
                 return 0;
         }
-        if (watched[0].revents != 0) {
+        if (channel >= 0 && watched[1].revents != 0) {
             char order = 0;
-            const ssize_t got = ::read(control, &order, 1);
+            const ssize_t got = ::read(channel, &order, 1);
             if (got < 0 && errno == EINTR)
                 continue;
-            // Closed (the game is done with the program, or gone), or an
-            // order to kill at once.
-            endAll(got != 1 || order != ChildKeeper::killNow);
+            if (got == 1 && order != ChildKeeper::killNow)
+                continue;
+            // The game gave the program up (or is gone), or orders a kill
+            // at once.
+            endAll(got != 1);
             if (!reported && childEnded)
                 tellEnd(ChildKeeper::ended);
             return 0;
@@ -113,69 +121,111 @@ int KeeperProcess::run(char** program)
     return 0;
 }
 
-bool KeeperProcess::start(char** program)
+bool KeeperProcess::readWords()
 {
-    // The program starts with the dispositions the game's children always
-    // had: what the game ignored when it started the keeper stays ignored,
-    // except SIGPIPE (the game ignores it for its own sake); every other
-    // signal has its default action. Nothing is blocked.
+    std::uint32_t counts[2] = {0, 0};
+    std::size_t have = 0;
+    while (have < sizeof counts) {
+        const ssize_t got = ::read(channel, reinterpret_cast<char*>(counts) + have, sizeof counts - have);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        have += static_cast<std::size_t>(got);
+    }
+    const std::size_t wanted = std::size_t(counts[0]) + counts[1];
+    if (counts[0] == 0 || wanted > maxWordBytes)
+        return false;
+    std::string text;
+    std::size_t ends = 0;
+    char buffer[65536];
+    while (ends < wanted) {
+        const ssize_t got = ::read(channel, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || text.size() + static_cast<std::size_t>(got) > maxWordBytes)
+            return false;
+        for (ssize_t at = 0; at < got; ++at)
+            ends += buffer[at] == '\0';
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    // The game writes nothing after the words before it reads the answer.
+    if (text.empty() || text.back() != '\0')
+        return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    argumentCount = counts[0];
+    return words.size() == wanted;
+}
+
+bool KeeperProcess::start(bool withTerminal)
+{
+    // The program starts with the dispositions a program the game started
+    // itself would have: what the game ignores stays ignored, except SIGPIPE
+    // (the game ignores it for its own sake); every other signal has its
+    // default action. Nothing is blocked.
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int number = 1; number < NSIG; ++number) {
-        struct sigaction current = {};
-        if (sigaction(number, nullptr, &current) == 0 && (current.sa_handler != SIG_IGN || number == SIGPIPE))
+        if (!sigismember(&launch.ignored, number) || number == SIGPIPE)
             sigaddset(&defaults, number);
     }
-    // The keeper lives on through whatever the terminal, the program or its
-    // group send (Ctrl+C, Ctrl+Z, a hang-up, `kill 0`): only the game
-    // decides its end. Faults and SIGKILL still end it.
-    for (int number = 1; number < NSIG; ++number) {
-        switch (number) {
-        case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGSEGV: case SIGBUS:
-        case SIGILL: case SIGFPE: case SIGABRT: case SIGTRAP: case SIGSYS:
-            continue;
-        default:
-            signal(number, SIG_IGN);
-        }
-    }
-    sigset_t childSignal;
-    sigemptyset(&childSignal);
-    sigaddset(&childSignal, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &childSignal, nullptr);
-    childSignals = signalfd(-1, &childSignal, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (childSignals < 0)
-        return false;
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int failed = posix_spawnp(&child, program[0], nullptr, &attributes, program, environ);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The keeper service keeps its own standard streams on /dev/null, so
+    // the game's arrive here as descriptors above them.
+    posix_spawn_file_actions_adddup2(&actions, launch.streams[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, launch.streams[launch.outputToStandardError ? 2 : 1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, launch.streams[2], STDERR_FILENO);
+    posix_spawn_file_actions_addfchdir_np(&actions, launch.folder);
+    // The group takes the terminal itself, before any program of it runs:
+    // the program never reads the terminal from the background.
+    if (withTerminal)
+        posix_spawn_file_actions_addtcsetpgrp_np(&actions, launch.terminal);
+
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (std::size_t at = 0; at < words.size(); ++at)
+        (at < argumentCount ? argv : envp).push_back(words[at].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    // The program is looked up on the game's PATH, as the game has it now.
+    environ = envp.data();
+    const int failed = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        child = -1;
     return failed == 0;
 }
 
-void KeeperProcess::tell(char message)
+void KeeperProcess::tell(const void* message, std::size_t size)
 {
-    if (report < 0)
+    if (channel < 0)
         return;
-    while (write(report, &message, 1) < 0 && errno == EINTR) {
+    // One write: the game reads a message whole. Never SIGPIPE, whose
+    // default would end the keeper and leave the program unkept.
+    while (send(channel, message, size, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
 
 void KeeperProcess::tellEnd(char message)
 {
-    if (report < 0)
-        return;
-    // One write: the game reads the message whole.
     char text[1 + sizeof childStatus];
     text[0] = message;
     std::memcpy(text + 1, &childStatus, sizeof childStatus);
-    while (write(report, text, sizeof text) < 0 && errno == EINTR) {
-    }
+    tell(text, sizeof text);
 }
 
 bool KeeperProcess::collect(bool watchStops)
@@ -190,7 +240,7 @@ bool KeeperProcess::collect(bool watchStops)
         if (pid != child)
             continue;
         if (WIFSTOPPED(status)) {
-            tell(ChildKeeper::stopped);
+            tell(&ChildKeeper::stopped, 1);
         } else {
             childEnded = true;
             childStatus = status;
@@ -199,48 +249,15 @@ bool KeeperProcess::collect(bool watchStops)
     }
 }
 
-void KeeperProcess::signalAll(int number)
-{
-    // The keeper's children are its own to collect, so their ids stay
-    // theirs until then; a process further down could end and its id be
-    // taken again between the reading of the table and the signal, but
-    // within that moment an id is not handed out again in practice.
-    for (pid_t pid : ProcessTable::read().descendantsOf(getpid()))
-        kill(pid, number);
-}
-
-void KeeperProcess::waitForChildren(int milliseconds)
-{
-    pollfd watched = {childSignals, POLLIN, 0};
-    if (poll(&watched, 1, milliseconds) > 0) {
-        signalfd_siginfo info;
-        while (::read(childSignals, &info, sizeof info) > 0) {
-        }
-    }
-}
-
 void KeeperProcess::endAll(bool grace)
 {
-    if (grace) {
-        // SIGCONT too: a stopped process takes its SIGTERM only once it runs.
-        signalAll(SIGTERM);
-        signalAll(SIGCONT);
-        const auto deadline = std::chrono::steady_clock::now() + keeperTermGrace;
-        while (collect(false) && std::chrono::steady_clock::now() < deadline)
-            waitForChildren(killRoundMilliseconds);
-    }
-    // A process killed here leaves its children to the keeper, and one
-    // started meanwhile is found in the next round.
-    while (collect(false)) {
-        signalAll(SIGKILL);
-        waitForChildren(killRoundMilliseconds);
-    }
+    descendants.endAll(grace, [this] { return collect(false); });
 }
 
 } // namespace
 
-int ChildKeeper::run(int control, int report, char** program)
+int ChildKeeper::run(const Launch& launch)
 {
-    KeeperProcess keeper(control, report);
-    return keeper.run(program);
+    KeeperProcess keeper(launch);
+    return keeper.run();
 }

@@ -1,89 +1,25 @@
 #include "scripthost/ChildProcess.h"
 
 #include "scripthost/ChildKeeper.h"
+#include "scripthost/KeeperService.h"
 #include "scripthost/ProcessTable.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <mutex>
-
-extern char** environ;
+#include <cstdint>
 
 namespace {
 
 // How often the wait looks at `giveUp` while no message comes.
 const int childPollMilliseconds = 10;
-
-// The keepers started and not yet collected: those whose child still runs,
-// and those that look after what a child that has ended left running. The
-// game's end of each one's orders pipe stays open as long as the keeper is
-// listed; it is closed, and the keeper ends what it keeps, when it is taken
-// off the list, or when the game's process ends, however it ends.
-struct KeeperEntry {
-    pid_t pid;
-    int orders;
-    bool lingering;
-};
-
-// Never destroyed: killAll may run while the program's exit handlers do.
-struct Keepers {
-    std::mutex mutex;
-    std::vector<KeeperEntry> list;
-};
-
-Keepers& keepers()
-{
-    static Keepers* const instance = new Keepers;
-    return *instance;
-}
-
-// Takes the keeper off the list and closes its orders pipe.
-void forgetKeeper(pid_t pid)
-{
-    Keepers& all = keepers();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    for (auto keeper = all.list.begin(); keeper != all.list.end(); ++keeper) {
-        if (keeper->pid == pid) {
-            close(keeper->orders);
-            all.list.erase(keeper);
-            return;
-        }
-    }
-}
-
-// Collects the lingering keepers that have ended.
-void collectLingering()
-{
-    Keepers& all = keepers();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    for (auto keeper = all.list.begin(); keeper != all.list.end();) {
-        if (keeper->lingering && waitpid(keeper->pid, nullptr, WNOHANG) == keeper->pid) {
-            close(keeper->orders);
-            keeper = all.list.erase(keeper);
-        } else {
-            ++keeper;
-        }
-    }
-}
-
-// The keeper's wait status, once it has ended.
-int collectKeeper(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
 
 // Reads exactly `size` bytes; false at the end of the pipe.
 bool readAll(int from, void* into, std::size_t size)
@@ -151,90 +87,25 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const Options& op
 {
     if (pid > 0 || argv.empty())
         return false;
-    collectLingering();
-    int orders[2];
-    int reports[2];
-    if (pipe2(orders, O_CLOEXEC) != 0)
-        return false;
-    if (pipe2(reports, O_CLOEXEC) != 0) {
-        close(orders[0]);
-        close(orders[1]);
+    terminal = options.usesTerminal ? foregroundTerminal() : -1;
+    channel = KeeperService::launch(argv, options.outputToStandardError, terminal);
+    char first = 0;
+    std::int32_t group = -1;
+    char tookTerminal = 0;
+    if (channel < 0 || !readAll(channel, &first, 1) || first != ChildKeeper::started ||
+        !readAll(channel, &group, sizeof group) || !readAll(channel, &tookTerminal, 1)) {
+        // The program could not start: its keeper has ended.
+        release();
         return false;
     }
-    // The keeper is this very program under the keeper's name.
-    std::vector<std::string> keeperArgv{ChildKeeper::programName, std::to_string(orders[0]),
-                                        std::to_string(reports[1])};
-    keeperArgv.insert(keeperArgv.end(), argv.begin(), argv.end());
-    std::vector<char*> args;
-    for (const std::string& arg : keeperArgv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: the terminal can be handed to it.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    // The game may block signals on this thread; the keeper and the child
-    // start with none blocked. The child's dispositions are the keeper's
-    // business.
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-
-    const auto spawn = [&](int foreground) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The keeper's ends of the two pipes, kept open across exec (the
-        // same descriptor twice clears its close-on-exec flag); every other
-        // descriptor of the game, the other keepers' pipes too, closes.
-        posix_spawn_file_actions_adddup2(&actions, orders[0], orders[0]);
-        posix_spawn_file_actions_adddup2(&actions, reports[1], reports[1]);
-        if (options.outputToStandardError)
-            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-        // The group takes the terminal itself, before any program of it
-        // runs: the child never reads the terminal from the background.
-        if (foreground >= 0)
-            posix_spawn_file_actions_addtcsetpgrp_np(&actions, foreground);
-        const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return failed == 0;
-    };
-
-    terminal = options.usesTerminal ? foregroundTerminal() : -1;
-    bool started = spawn(terminal);
-    if (!started && terminal >= 0) {
-        // The terminal could not be handed over: the child runs as it
-        // would in the background.
+    pid = group;
+    if (!tookTerminal && terminal >= 0) {
+        // The terminal could not be handed over: the child runs as it would
+        // in the background.
         close(terminal);
         terminal = -1;
-        started = spawn(terminal);
     }
-    posix_spawnattr_destroy(&attributes);
-    close(orders[0]);
-    close(reports[1]);
-    if (!started) {
-        pid = -1;
-        close(orders[1]);
-        close(reports[0]);
-        if (terminal >= 0)
-            close(terminal);
-        terminal = -1;
-        return false;
-    }
-    {
-        Keepers& all = keepers();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        all.list.push_back({pid, orders[1], false});
-    }
-    report = reports[0];
     usesTerminal = options.usesTerminal;
-    char first = 0;
-    if (!readAll(report, &first, 1) || first != ChildKeeper::started) {
-        // The program could not start: the keeper has ended.
-        collect(false);
-        return false;
-    }
     return true;
 }
 
@@ -245,17 +116,17 @@ bool ChildProcess::start(const std::vector<std::string>& argv)
 
 int ChildProcess::nextMessage(int milliseconds, int& childStatus)
 {
-    pollfd watched = {report, POLLIN, 0};
+    pollfd watched = {channel, POLLIN, 0};
     if (poll(&watched, 1, milliseconds) <= 0)
         return 0;
     char message = 0;
-    const ssize_t got = read(report, &message, 1);
+    const ssize_t got = read(channel, &message, 1);
     if (got < 0 && errno == EINTR)
         return 0;
     if (got != 1)
         return -1;
     if (message == ChildKeeper::ended || message == ChildKeeper::lingers)
-        return readAll(report, &childStatus, sizeof childStatus) ? message : -1;
+        return readAll(channel, &childStatus, sizeof childStatus) ? message : -1;
     return message;
 }
 
@@ -277,13 +148,9 @@ bool ChildProcess::wait(const std::function<bool()>& giveUp, int& status)
         message = nextMessage(childPollMilliseconds, childStatus);
     }
     const bool hadTerminal = terminal >= 0;
-    if (message == -1) {
-        // The keeper was killed: its own status stands for the child's.
-        status = collect(false);
-    } else {
-        status = childStatus;
-        collect(message == ChildKeeper::lingers);
-    }
+    // A keeper gone without a word was killed, and the child with it.
+    status = message == -1 ? SIGKILL : childStatus;
+    release();
     // Ctrl+C in the terminal reached the child's group alone; had the game
     // kept the terminal it would have had it too.
     if (hadTerminal && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
@@ -293,13 +160,7 @@ bool ChildProcess::wait(const std::function<bool()>& giveUp, int& status)
 
 void ChildProcess::killAll()
 {
-    Keepers& all = keepers();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    for (const KeeperEntry& keeper : all.list) {
-        const char order = ChildKeeper::killNow;
-        while (write(keeper.orders, &order, 1) < 0 && errno == EINTR) {
-        }
-    }
+    KeeperService::killAll();
 }
 
 void ChildProcess::release()
@@ -309,39 +170,24 @@ void ChildProcess::release()
         close(terminal);
         terminal = -1;
     }
-    close(report);
-    report = -1;
-}
-
-int ChildProcess::collect(bool lingers)
-{
-    release();
-    int keeperStatus = 0;
-    if (lingers) {
-        Keepers& all = keepers();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        for (KeeperEntry& keeper : all.list) {
-            if (keeper.pid == pid)
-                keeper.lingering = true;
-        }
-    } else {
-        // Taken off the list before it is collected: until then its id
-        // stays taken.
-        forgetKeeper(pid);
-        keeperStatus = collectKeeper(pid);
-    }
+    if (channel >= 0)
+        close(channel);
+    channel = -1;
     pid = -1;
-    return keeperStatus;
 }
 
 void ChildProcess::endGroup()
 {
-    // The keeper ends the child and everything it started once its orders
-    // pipe closes, and then itself.
-    forgetKeeper(pid);
-    collectKeeper(pid);
+    // The keeper ends the child and everything it started once the game's
+    // writing ends, and then itself, which closes the channel.
+    shutdown(channel, SHUT_WR);
+    char discarded[64];
+    for (;;) {
+        const ssize_t got = read(channel, discarded, sizeof discarded);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
     release();
-    pid = -1;
 }
 
 void ChildProcess::stopWithChild()

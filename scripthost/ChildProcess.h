@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-// A program the script waits for (a shell command, a message box). It runs
-// under a keeper of its own (ChildKeeper), in a process group of its own,
-// so that the host can end it, with everything it started, whatever group or
-// session that moved to, when the game has to end while the script is still
-// waiting; and so that it all ends with the game however the game's process
-// ends.
+// A program the script waits for (a shell command, a message box). The
+// keeper service (KeeperService) starts it under a keeper of its own
+// (ChildKeeper), in a process group of its own, so that the host can end
+// it, with everything it started, whatever group or session that moved to,
+// when the game has to end while the script is still waiting; and so that
+// it all ends with the game however the game's process ends.
 class ChildProcess {
 public:
     struct Options {
@@ -38,7 +38,8 @@ public:
     ~ChildProcess();
 
     // Starts the program argv[0] (looked up on PATH when it has no slash)
-    // with the arguments. False when it could not start.
+    // with the arguments. False when it could not start, or no keeper
+    // service runs.
     bool start(const std::vector<std::string>& argv, const Options& options);
     bool start(const std::vector<std::string>& argv);
 
@@ -55,13 +56,11 @@ public:
     static void killAll();
 
 private:
-    // Hands the terminal back to the game if the child had it, forgets the
-    // child and collects its keeper (or leaves the keeper to look after what
-    // the child left running, when `lingers`); the keeper's wait status.
-    int collect(bool lingers);
+    // Ends the child and everything it started, and waits until they are
+    // gone.
     void endGroup();
-    // Hands the terminal back to the game if the child had it, and closes
-    // the keeper's report pipe.
+    // Hands the terminal back to the game if the child had it, closes the
+    // channel to the keeper and forgets the child.
     void release();
     // The child's group has been stopped.
     void stopWithChild();
@@ -71,8 +70,8 @@ private:
 
     // The keeper, the leader of the child's process group.
     pid_t pid = -1;
-    // Where the keeper's messages come from.
-    int report = -1;
+    // The channel to the keeper: its messages, the game's orders.
+    int channel = -1;
     bool usesTerminal = false;
     // The controlling terminal, open while the child has its foreground.
     int terminal = -1;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -66,24 +69,40 @@ ProcessTable ProcessTable::read()
 
 std::vector<pid_t> ProcessTable::descendantsOf(pid_t ancestor) const
 {
+    // Each process's children, so that a walk costs as many steps as there
+    // are processes, however many a program left behind.
+    std::unordered_map<pid_t, std::vector<pid_t>> children;
+    for (const Process& process : processes)
+        children[process.parent].push_back(process.pid);
+    // The files are not read at one instant: an id that was taken again
+    // meanwhile could close a loop, so each process is taken once.
+    std::unordered_set<pid_t> known{ancestor};
     std::vector<pid_t> found;
     std::vector<pid_t> parents{ancestor};
-    const auto known = [&](pid_t pid) {
-        return pid == ancestor || std::find(found.begin(), found.end(), pid) != found.end();
-    };
-    // Level by level. The files are not read at one instant: an id that was
-    // taken again meanwhile could close a loop, so each process is taken
-    // once.
     while (!parents.empty()) {
-        std::vector<pid_t> children;
-        for (const Process& process : processes) {
-            if (std::find(parents.begin(), parents.end(), process.parent) != parents.end() && !known(process.pid))
-                children.push_back(process.pid);
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        const auto below = children.find(parent);
+        if (below == children.end())
+            continue;
+        for (pid_t child : below->second) {
+            if (known.insert(child).second) {
+                found.push_back(child);
+                parents.push_back(child);
+            }
         }
-        found.insert(found.end(), children.begin(), children.end());
-        parents = std::move(children);
     }
     return found;
+}
+
+int ProcessTable::signalDescendants(pid_t ancestor, std::initializer_list<int> numbers) const
+{
+    const std::vector<pid_t> found = descendantsOf(ancestor);
+    for (int number : numbers) {
+        for (pid_t pid : found)
+            kill(pid, number);
+    }
+    return static_cast<int>(found.size());
 }
 
 std::vector<pid_t> ProcessTable::membersOf(pid_t group) const

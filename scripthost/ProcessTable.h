@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <vector>
 
 // The processes of the system as /proc lists them at one moment: who started
@@ -21,6 +22,9 @@ public:
 
     // Every process below `ancestor` (its children, theirs, and so on).
     std::vector<pid_t> descendantsOf(pid_t ancestor) const;
+    // Sends each of the signals in turn to every process below `ancestor`;
+    // how many processes that was.
+    int signalDescendants(pid_t ancestor, std::initializer_list<int> numbers) const;
     // Every process of the process group.
     std::vector<pid_t> membersOf(pid_t group) const;
     // True when no process of the group has its parent in another group of

@@ -333,7 +333,9 @@ def ctrl_z_scenario(run):
     if not poll(lambda: read_file(pid_file).endswith("\n"), WAIT_LIMIT):
         raise Failure("the command did not start")
     command = int(read_file(pid_file))
-    games = [pid for pid, line in marked(run).items() if line == "./brenmoor"]
+    # The keeper's processes share the game's command line, not its name.
+    games = [pid for pid, line in marked(run).items()
+             if line == "./brenmoor" and read_file("/proc/%s/comm" % pid).strip() == "brenmoor"]
     if len(games) != 1:
         raise Failure("the game is not found: %r" % marked(run))
     game = games[0]

@@ -5,6 +5,7 @@
 // for the tests only and never shipped.
 #include "game/Game.h"
 #include "game/Screen.h"
+#include "scripthost/KeeperService.h"
 #include "scripthost/ScriptHost.h"
 #include "scripthost/ScriptMutex.h"
 
@@ -34,6 +35,9 @@ void postListedEvents(ScriptHost& host)
 
 int main()
 {
+    // As the game does: the keeper of the script's commands first, while
+    // this is the only thread.
+    KeeperService::start();
     Screen::setDriver(GFX_AUTODETECT_WINDOWED);
     Game* game = new Game;
     std::cout << "Starting Brenmoor ..." << std::endl;

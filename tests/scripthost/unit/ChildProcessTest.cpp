@@ -1,5 +1,6 @@
 // Children the script waits for (commands, message boxes).
 #include "scripthost/ChildProcess.h"
+#include "scripthost/KeeperService.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
         if (program == 0) {
             // A test that fails before its kill must not leave this waiting.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // A program of its own, with a keeper of its own, as the game
+            // starts it from its main.
+            KeeperService::start();
             ChildProcess child;
             child.start({"/bin/sh", "-c", withSeconds(escape.command, seconds)});
             pause();

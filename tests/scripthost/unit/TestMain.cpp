@@ -1,5 +1,8 @@
-// Starts Allegro without a display: the host's tests run a Game without a
-// graphics mode, a timer or input.
+// Starts the keeper of commands, as the game's main does, and Allegro
+// without a display: the host's tests run a Game without a graphics mode, a
+// timer or input.
+#include "scripthost/KeeperService.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    if (!KeeperService::start())
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 2;
