@@ -14,8 +14,11 @@ if(NOT brenmoor_python_status EQUAL 0 OR NOT EXISTS "${brenmoor_python}")
     set(brenmoor_python "${Python3_EXECUTABLE}")
 endif()
 cmake_path(SET brenmoor_stage_script NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../scripts/stage-data.py")
+# -I -S: the step takes the standard library only, so neither the
+# environment nor what is installed beside Python (whose start-up hooks can
+# take longer than the staging) reaches it.
 add_custom_target(stage_data ALL
-    COMMAND "${brenmoor_python}" "${brenmoor_stage_script}"
+    COMMAND "${brenmoor_python}" -I -S "${brenmoor_stage_script}"
             "${BRENMOOR_DATA_DIR}" "${BRENMOOR_RUN_DIR}" "${CMAKE_BINARY_DIR}/staged-data.nul"
     COMMENT "Staging the run directory"
     VERBATIM)
