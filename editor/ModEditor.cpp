@@ -5,6 +5,7 @@
 #include "editor/GamePicture.h"
 #include "editor/MapFile.h"
 #include "editor/MessageBox.h"
+#include "editor/PictureAlpha.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -90,7 +91,8 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
                         .arg(files[i], reader.errorString());
             return false;
         }
-        pictures.push_back(std::move(picture));
+        // Transparent where the game leaves the picture out, opaque elsewhere.
+        pictures.push_back(PictureAlpha::shown(picture, bytes));
         std::string().swap(bytes); // no longer needed once decoded
     }
     for (int i = 0; i < files.size(); ++i)

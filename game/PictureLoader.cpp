@@ -4,6 +4,7 @@
 #include "game/BmpLayout.h"
 #include "game/DataFile.h"
 #include "game/MemoryPackfile.h"
+#include "game/PictureMask.h"
 
 #include <allegro.h>
 
@@ -29,5 +30,9 @@ BITMAP* PictureLoader::decode(std::string_view bytes)
     // A palette shorter than the indices the pixels use leaves the rest of
     // the entries as they were: black, not whatever the stack held.
     PALETTE palette{};
-    return load_bmp_pf(memory.get(), palette);
+    BITMAP* picture = load_bmp_pf(memory.get(), palette);
+    // The reader drops the alpha channel: its transparent pixels are put back.
+    if (picture)
+        PictureMask::apply(picture, bytes);
+    return picture;
 }

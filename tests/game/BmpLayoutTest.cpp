@@ -224,7 +224,8 @@ TEST(BmpLayoutTest, ImageMagickDefaultPicturesLoad)
     };
     const std::vector<Case> cases = {
         {"-size 4x4 xc:red", {255, 0, 0}},
-        {"-size 5x3 xc:'rgba(0,0,255,0.5)'", {0, 0, 255}},
+        // Alpha at or above one half is drawn opaque (see PictureAlphaTest).
+        {"-size 5x3 xc:'rgba(0,0,255,0.75)'", {0, 0, 255}},
         {"-size 3x2 xc:lime -type palette", {0, 255, 0}},
     };
     for (const Case& c : cases) {
