@@ -70,8 +70,8 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
         leftOutText += QStringLiteral(" A map file cannot carry a name with a blank or a comma: %1.")
                            .arg(badNames.join(QStringLiteral(", ")));
     if (!refused.isEmpty())
-        leftOutText += QStringLiteral(" The game cannot load these as pictures (it loads only whole, uncompressed "
-                                      "BMP files): %1.")
+        leftOutText += QStringLiteral(" The game cannot load these as pictures (it loads only whole BMP files, "
+                                      "uncompressed or run-length): %1.")
                            .arg(refused.join(QStringLiteral(", ")));
     if (files.isEmpty()) {
         error = QStringLiteral("Gridsmith cannot start: no picture is left to offer. ") + leftOutText;

@@ -20,8 +20,11 @@ constexpr std::size_t masksAt = fileHeaderSize + windowsHeaderSize;
 constexpr std::uint64_t masksSize = 12;
 
 constexpr std::uint32_t uncompressed = 0;
-// Run-length pictures (compression 1 and 2) are refused: the library's
-// decoder follows their runs and moves past the picture's own memory.
+// Run-length pictures, 8 and 4 bits a pixel: BmpRunLength decodes them, the
+// library's decoder never sees them (it follows their runs past the
+// picture's own memory).
+constexpr std::uint32_t runsOf8Bits = 1;
+constexpr std::uint32_t runsOf4Bits = 2;
 constexpr std::uint32_t bitFields = 3;
 
 bool depthKnown(std::uint32_t bits)
@@ -34,6 +37,10 @@ bool compressionFits(std::uint32_t compression, std::uint32_t bits)
     switch (compression) {
     case uncompressed:
         return true;
+    case runsOf8Bits:
+        return bits == 8;
+    case runsOf4Bits:
+        return bits == 4;
     case bitFields:
         return bits == 16 || bits == 32;
     default:
@@ -107,6 +114,10 @@ bool BmpHeader::fits(std::string_view head, std::uint64_t fileLength)
     if (dataOffset < headerEnd || dataOffset > fileLength)
         return false;
 
+    // Runs have no length of their own: their decoder stops at the end of
+    // the file and writes nothing outside the picture.
+    if (compression == runsOf8Bits || compression == runsOf4Bits)
+        return true;
     const std::uint64_t dataLength = fileLength - dataOffset;
     // Rows are padded to whole 32-bit words.
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;

@@ -11,7 +11,9 @@
 // The library's BMP reader trusts the header: a height of a hundred million
 // makes it ask for gigabytes, a truncated file decodes as garbage, and its
 // run-length decoder writes past the picture. So only uncompressed (and
-// bit-field) pictures whose header fits the file pass.
+// bit-field) pictures whose header fits the file pass, and run-length ones
+// (8 bits a pixel in RLE8, 4 in RLE4, bottom row first, as the format has
+// them) whose header does: BmpRunLength decodes those, within the picture.
 //
 // The header may be the Windows one of 40 bytes, its later forms of 108 and
 // 124 bytes (which common tools write; their extra fields carry colour-space

@@ -2,6 +2,7 @@
 
 #include "game/BmpHeader.h"
 #include "game/BmpLayout.h"
+#include "game/BmpRunLength.h"
 #include "game/DataFile.h"
 #include "game/MemoryPackfile.h"
 #include "game/PictureMask.h"
@@ -20,6 +21,10 @@ BITMAP* PictureLoader::decode(std::string_view bytes)
 {
     if (!BmpHeader::fits(bytes.substr(0, BmpHeader::headLength), bytes.size()))
         return nullptr;
+    // Run-length pictures never reach the library's decoder: it gets the
+    // same picture uncompressed.
+    if (const std::optional<std::string> expanded = BmpRunLength::uncompressed(bytes))
+        return decode(*expanded);
     // The BMP reader itself, whatever the name ends in, over the bytes that
     // were checked: nothing opens the path again. A layout the reader
     // misreads is handed to it rewritten into one it reads right.

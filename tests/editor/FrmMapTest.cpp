@@ -98,9 +98,6 @@ void writePicture(const QString& path, int width, int height, const QColor& colo
     QVERIFY(picture.save(path, "BMP"));
 }
 
-// A 4 by 4 picture in the BMP's run-length form (8 bits a pixel, a palette of
-// two colours): each row one run of four pixels and an end of line, then the
-// end of the picture. Qt reads it; the game does not.
 // A red 2 by 2 picture with one of the later Windows headers (108 or 124
 // bytes), as common tools write them: 24 bits a pixel, or 32 with 8-8-8
 // bit-field masks inside the header.
@@ -144,13 +141,11 @@ void writeLaterHeaderBmp(const QString& path, quint32 infoSize, bool bitFields)
     QCOMPARE(out.write(file), qint64(file.size()));
 }
 
-void writeRunLengthBmp(const QString& path)
+// A picture in the BMP's run-length form, 8 bits a pixel (RLE8) or 4 (RLE4),
+// with the 40-byte header, the palette (4 bytes an entry) and the run stream.
+void writeRunLengthBmp(const QString& path, int width, int height, int bits, const QByteArray& palette,
+                       const QByteArray& runs)
 {
-    QByteArray runs;
-    for (int row = 0; row < 4; ++row)
-        runs.append("\x04\x01\x00\x00", 4);
-    runs.append("\x00\x01", 2);
-    const QByteArray palette("\x00\x00\x00\x00\x00\x00\xff\x00", 8);
     QByteArray file;
     auto little = [&file](quint32 value, int size) {
         for (int i = 0; i < size; ++i)
@@ -162,15 +157,15 @@ void writeRunLengthBmp(const QString& path)
     little(0, 4);
     little(offset, 4);
     little(40, 4);   // the Windows header
-    little(4, 4);    // width
-    little(4, 4);    // height
+    little(quint32(width), 4);
+    little(quint32(height), 4);
     little(1, 2);    // planes
-    little(8, 2);    // bits a pixel
-    little(1, 4);    // run-length, 8 bits
+    little(quint32(bits), 2);
+    little(bits == 8 ? 1 : 2, 4); // run-length, 8 or 4 bits
     little(quint32(runs.size()), 4);
     little(2835, 4); // pixels a metre, both ways
     little(2835, 4);
-    little(2, 4);    // colours used
+    little(quint32(palette.size() / 4), 4); // colours used
     little(0, 4);
     file.append(palette);
     file.append(runs);
@@ -880,8 +875,8 @@ private slots:
     }
 
     // The catalogue offers only what the game loads, by the game's own rule:
-    // a PNG and a run-length BMP, both pictures Qt reads, are left out and
-    // named in the one start-up message, beside a name a map cannot carry.
+    // a PNG, a picture Qt reads, is left out and named in the one start-up
+    // message, beside a name a map cannot carry.
     void picturesTheGameRefusesAreLeftOut()
     {
         QTemporaryDir other;
@@ -890,8 +885,6 @@ private slots:
         QImage plant(4, 4, QImage::Format_RGB32);
         plant.fill(Red);
         QVERIFY(plant.save(other.filePath("plant.png"), "PNG"));
-        writeRunLengthBmp(other.filePath("packed.bmp"));
-        QVERIFY(!QImage(other.filePath("packed.bmp")).isNull());
         messages.clear();
         ModEditor editorOfOther;
         QString error;
@@ -900,7 +893,7 @@ private slots:
         QCOMPARE(editorOfOther.window().tileList->itemText(0), QString("good.bmp"));
         QCOMPARE(messages.size(), 1);
         const QString& text = messages[0];
-        for (const char* name : {"\"my bush.bmp\"", "\"plant.png\"", "\"packed.bmp\""})
+        for (const char* name : {"\"my bush.bmp\"", "\"plant.png\""})
             QVERIFY2(text.contains(name), qPrintable(text));
         QVERIFY2(!text.contains("good.bmp"), qPrintable(text));
         // Each reason is said, and each name stands after its own reason.
@@ -908,7 +901,73 @@ private slots:
         const qsizetype game = text.indexOf("The game cannot load");
         QVERIFY2(blank >= 0 && game > blank, qPrintable(text));
         QVERIFY(text.indexOf("my bush.bmp") > blank && text.indexOf("my bush.bmp") < game);
-        QVERIFY(text.indexOf("plant.png") > game && text.indexOf("packed.bmp") > game);
+        QVERIFY(text.indexOf("plant.png") > game);
+    }
+
+    // Run-length pictures, as ImageMagick writes a palette picture by default
+    // and other tools with their run-length option, are offered with no
+    // message and shown as the game decodes them: runs past a row's end are
+    // dropped, a move leaves its pixels at palette entry 0.
+    void picturesInRunLengthFormAreOfferedAsTheGameShowsThem()
+    {
+        QTemporaryDir other;
+        QByteArray red4x4;
+        for (int row = 0; row < 4; ++row)
+            red4x4.append("\x04\x01\x00\x00", 4);
+        red4x4.append("\x00\x01", 2);
+        writeRunLengthBmp(other.filePath("packed.bmp"), 4, 4, 8, QByteArray("\x00\x00\x00\x00\x00\x00\xff\x00", 8),
+                          red4x4);
+        // 3 by 2, 4 bits: black, green, blue. The bottom row's run of five
+        // passes its end; the top row moves one right, then one blue pixel.
+        writeRunLengthBmp(other.filePath("runs4.bmp"), 3, 2, 4,
+                          QByteArray("\x00\x00\x00\x00\x00\xff\x00\x00\xff\x00\x00\x00", 12),
+                          QByteArray("\x05\x12\x00\x00\x00\x02\x01\x00\x01\x20\x00\x01", 12));
+        QStringList expected = {"packed.bmp", "runs4.bmp"};
+        // The same picture uncompressed and as ImageMagick's default writes
+        // it (run-length after the 124-byte header).
+        QTemporaryDir elsewhere;
+        const QString plain = elsewhere.filePath("plain.bmp");
+        const bool magick = QProcess::execute("convert", {"-seed", "7", "-size", "40x30", "plasma:", "-type", "Palette",
+                                                          "-colors", "200", "-compress", "None", "bmp3:" + plain}) == 0 &&
+                            QProcess::execute("convert", {plain, "-type", "Palette", other.filePath("im.bmp")}) == 0;
+        if (magick) {
+            QFile im(other.filePath("im.bmp"));
+            QVERIFY(im.open(QIODevice::ReadOnly));
+            QCOMPARE(int(im.read(34).at(30)), 1);
+            expected.prepend("im.bmp");
+        }
+        messages.clear();
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join("\n")));
+        frmMap& form = editorOfOther.window();
+        QCOMPARE(form.tileList->count(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(form.tileList->itemText(i), expected[i]);
+        const auto preview = [&form, &expected](const char* name) {
+            form.tileList->setCurrentIndex(int(expected.indexOf(name)));
+            return form.imgShow->pixmap().toImage();
+        };
+        const QImage packed = preview("packed.bmp");
+        QCOMPARE(packed.size(), QSize(4, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                QCOMPARE(QColor(packed.pixel(x, y)), Red);
+        const QImage runs4 = preview("runs4.bmp");
+        QCOMPARE(runs4.size(), QSize(3, 2));
+        const QColor shown[2][3] = {{Black, Blue, Black}, {Green, Blue, Green}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(QColor(runs4.pixel(x, y)), shown[y][x]);
+        if (magick) {
+            const QImage twin(plain);
+            const QImage im = preview("im.bmp");
+            QCOMPARE(im.size(), QSize(40, 30));
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    QCOMPARE(QColor(im.pixel(x, y)), QColor(twin.pixel(x, y)));
+        }
     }
 
     // Start-up reads each picture as the game does: a link to a FIFO or to a

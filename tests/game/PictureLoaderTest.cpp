@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,8 +146,19 @@ TEST(PictureLoaderHeader, AcceptsWellFormedPicturesAndRefusesLyingHeaders)
         {"1-bit picture", with([](BmpFile& f) { f.bits = 1; }), true},
         {"32-bit with bit fields",
          with([](BmpFile& f) { f.bits = 32; f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; }), true},
-        {"run-length 8-bit", with([](BmpFile& f) { f.bits = 8; f.compression = 1; }), false},
-        {"run-length 4-bit", with([](BmpFile& f) { f.bits = 4; f.compression = 2; }), false},
+        {"run-length 8-bit", with([](BmpFile& f) { f.bits = 8; f.compression = 1; }), true},
+        {"run-length 4-bit", with([](BmpFile& f) { f.bits = 4; f.compression = 2; }), true},
+        {"run-length 8-bit, 124-byte header", with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.infoSize = 124; }), true},
+        {"run-length 8-bit, top-down", with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.height = -3; }), false},
+        {"run-length 4-bit form at 8 bits", with([](BmpFile& f) { f.bits = 8; f.compression = 2; }), false},
+        {"run-length 8-bit form at 4 bits", with([](BmpFile& f) { f.bits = 4; f.compression = 1; }), false},
+        {"run-length, largest area allowed",
+         with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.width = 8192; f.height = 8192; }), true},
+        {"run-length, area past the bound",
+         with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.width = 16384; f.height = 16384; }), false},
+        {"run-length, height of a hundred million",
+         with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.height = 100000000; }), false},
+        {"run-length, offset past the end", with([](BmpFile& f) { f.bits = 8; f.compression = 1; f.offsetShift = 1000; }), false},
         {"OS/2 header", with([](BmpFile& f) { f.infoSize = 12; }), true},
         {"largest side allowed", with([](BmpFile& f) { f.width = 1; f.height = BmpHeader::maxSide; }), true},
         {"height of a hundred million", with([](BmpFile& f) { f.height = 100000000; }), false},
@@ -256,36 +269,94 @@ std::string bytesOf(std::initializer_list<int> values)
 
 } // namespace
 
-// The library's run-length decoder follows runs and moves past the picture's
-// memory, so every run-length picture is refused before it reaches it, the
-// well-formed ones too. Under the sanitizer build a picture that reached the
-// decoder would show as a report (or a crash) here.
-TEST_F(PictureFolder, RefusesEveryRunLengthPictureBeforeDecoding)
+// Run-length pictures decode, each within the picture (the sanitizer build
+// stops at a read or write outside it): the well-formed ones to their palette
+// colours, the ones whose runs pass the picture's edges or stop early to
+// their size, whatever lies outside dropped.
+TEST_F(PictureFolder, DecodesRunLengthPicturesWithinThePicture)
 {
     struct Case {
         const char* what;
         BmpFile file;
+        std::vector<std::vector<int>> rows; // bottom row first; empty: size only
     };
-    const std::vector<std::vector<int>> rows = {{1, 1, 2, 2}, {3, 3, 3, 3}, {0, 1, 2, 3}};
+    const std::vector<std::vector<int>> rows = {{4, 4, 8, 8}, {12, 12, 12, 12}, {0, 4, 8, 12}};
     const std::vector<Case> cases = {
-        {"well-formed RLE8", runLength(4, 3, 8, encodeRuns(rows, 8))},
-        {"well-formed RLE4", runLength(4, 3, 4, encodeRuns(rows, 4))},
-        {"one long run in a 1x1 picture", runLength(1, 1, 8, bytesOf({255, 7, 0, 1}))},
-        {"long RLE4 run", runLength(1, 1, 4, bytesOf({255, 0x77, 0, 1}))},
-        {"absolute run past the row", runLength(2, 2, 8, bytesOf({0, 40}) + std::string(40, '\x05') + bytesOf({0, 1}))},
-        {"absolute RLE4 run past the row", runLength(2, 2, 4, bytesOf({0, 60}) + std::string(30, '\x55') + bytesOf({0, 1}))},
-        {"move above the top", runLength(4, 3, 8, bytesOf({0, 2, 0, 200, 4, 9, 0, 1}))},
-        {"move past the end of the row", runLength(4, 3, 8, bytesOf({0, 2, 250, 0, 4, 9, 0, 1}))},
-        {"more ends of line than rows", runLength(4, 3, 8, bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 9, 0, 1}))},
-        {"stream cut short inside a run", runLength(4, 3, 8, bytesOf({4, 9, 0, 3, 1}))},
-        {"stream without an end", runLength(4, 3, 8, bytesOf({4, 9}))},
-        {"empty stream", runLength(4, 3, 8, "")},
+        {"well-formed RLE8", runLength(4, 3, 8, encodeRuns(rows, 8)), rows},
+        {"well-formed RLE4", runLength(4, 3, 4, encodeRuns(rows, 4)), rows},
+        {"RLE8, 124-byte header", with([&rows](BmpFile& f) { f = runLength(4, 3, 8, encodeRuns(rows, 8)); f.infoSize = 124; }), rows},
+        {"one long run in a 1x1 picture", runLength(1, 1, 8, bytesOf({255, 8, 0, 1})), {{8}}},
+        {"long RLE4 run", runLength(1, 1, 4, bytesOf({255, 0x88, 0, 1})), {{8}}},
+        {"absolute run past the row", runLength(2, 2, 8, bytesOf({0, 40}) + std::string(40, '\x04') + bytesOf({0, 1})), {{4, 4}, {0, 0}}},
+        {"absolute RLE4 run past the row", runLength(2, 2, 4, bytesOf({0, 60}) + std::string(30, '\x4C') + bytesOf({0, 1})), {{4, 12}, {0, 0}}},
+        {"move above the top", runLength(4, 3, 8, bytesOf({0, 2, 0, 200, 4, 9, 0, 1})), {}},
+        {"move past the end of the row", runLength(4, 3, 8, bytesOf({0, 2, 250, 0, 4, 9, 0, 1})), {}},
+        {"more ends of line than rows", runLength(4, 3, 8, bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 9, 0, 1})), {}},
+        {"stream cut short inside a run", runLength(4, 3, 8, bytesOf({4, 8, 0, 3, 1})), {{8, 8, 8, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"stream without an end", runLength(4, 3, 8, bytesOf({4, 9})), {}},
+        {"empty stream", runLength(4, 3, 8, ""), {}},
     };
     for (const Case& c : cases) {
         const std::string bytes = c.file.bytes();
-        EXPECT_EQ(PictureLoader::decode(bytes), nullptr) << c.what;
-        EXPECT_EQ(PictureLoader::load(write("runs.bmp", bytes)), nullptr) << c.what;
+        for (BITMAP* picture : {PictureLoader::decode(bytes), PictureLoader::load(write("runs.bmp", bytes))}) {
+            ASSERT_NE(picture, nullptr) << c.what;
+            EXPECT_EQ(picture->w, c.file.width) << c.what;
+            EXPECT_EQ(picture->h, c.file.height) << c.what;
+            if (!c.rows.empty()) {
+                // The same indices in an uncompressed 8-bit picture with the
+                // same palette: the library keeps 6 bits of each palette
+                // colour, so the cases use indices 4 apart.
+                BmpFile twin;
+                twin.width = c.file.width;
+                twin.height = c.file.height;
+                twin.bits = 8;
+                twin.stream.emplace();
+                for (const std::vector<int>& row : c.rows) {
+                    for (int index : row)
+                        twin.stream->push_back(static_cast<char>(index));
+                    twin.stream->append((4 - row.size() % 4) % 4, '\0');
+                }
+                BITMAP* expected = PictureLoader::decode(twin.bytes());
+                ASSERT_NE(expected, nullptr) << c.what;
+                for (int y = 0; y < picture->h; ++y)
+                    for (int x = 0; x < picture->w; ++x)
+                        EXPECT_EQ(getpixel(picture, x, y), getpixel(expected, x, y)) << c.what << " at " << x << "," << y;
+                destroy_bitmap(expected);
+            }
+            destroy_bitmap(picture);
+        }
     }
+}
+
+// A palette picture as ImageMagick writes it by default (RLE8 after the
+// 124-byte header) shows the very pixels of the same picture written
+// uncompressed.
+TEST_F(PictureFolder, LoadsImageMagicksRunLengthPictureAsItsUncompressedTwin)
+{
+    const std::string plain = (root / "plain.bmp").string();
+    const std::string packed = (root / "packed.bmp").string();
+    const std::string make = "convert -seed 7 -size 40x30 plasma: -type Palette -colors 200 -compress None bmp3:'" +
+                             plain + "' && convert '" + plain + "' -type Palette '" + packed + "'";
+    if (std::system(("command -v convert >/dev/null && " + make + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    std::ifstream in(packed, std::ios::binary);
+    const std::string head(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(head.size(), 34u);
+    ASSERT_EQ(head[30], 1) << "ImageMagick wrote no RLE8 picture";
+
+    BITMAP* expected = PictureLoader::load(plain);
+    BITMAP* got = PictureLoader::load(packed);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->w, 40);
+    ASSERT_EQ(got->h, 30);
+    int differing = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            differing += getpixel(got, x, y) != getpixel(expected, x, y);
+    EXPECT_EQ(differing, 0);
+    destroy_bitmap(expected);
+    destroy_bitmap(got);
 }
 
 // What else a header that passes can say to the library's decoder: palettes
