@@ -81,28 +81,22 @@ int KeeperProcess::run()
     message[1 + sizeof group] = withTerminal ? 1 : 0;
     tell(message, sizeof message);
 
-    bool reported = false;
     for (;;) {
         pollfd watched[2] = {{descendants.descriptor(), POLLIN, 0}, {channel, POLLIN, 0}};
-        // Once the end is reported, the channel is closed (-1), and poll
-        // passes it over.
         if (poll(watched, 2, -1) < 0 && errno != EINTR)
             break;
         if (watched[0].revents != 0) {
             descendants.drain();
             const bool childrenLeft = collect(!childEnded);
-            if (childEnded && !reported) {
+            if (childEnded) {
+                // The game is done with this program. What it left running
+                // goes on under the keeper service, the next subreaper up,
+                // which ends it with the game.
                 tellEnd(childrenLeft ? ChildKeeper::lingers : ChildKeeper::ended);
-                reported = true;
-                // The game is done with this program: what it left runs on
-                // until it ends, or the keeper service ends it with the game.
-                close(channel);
-                channel = -1;
-            }
-            if (!childrenLeft)
                 return 0;
+            }
         }
-        if (channel >= 0 && watched[1].revents != 0) {
+        if (watched[1].revents != 0) {
             char order = 0;
             const ssize_t got = ::read(channel, &order, 1);
             if (got < 0 && errno == EINTR)
@@ -112,7 +106,7 @@ int KeeperProcess::run()
             // The game gave the program up (or is gone), or orders a kill
             // at once.
             endAll(got != 1);
-            if (!reported && childEnded)
+            if (childEnded)
                 tellEnd(ChildKeeper::ended);
             return 0;
         }

@@ -7,7 +7,9 @@
 // of its own, starts the program in it, tells the game when the program
 // stops or ends, and takes in, as their new parent, the processes that the
 // program started and left behind, whatever group or session they moved to:
-// when the game gives the program up, all of them end with it.
+// when the game gives the program up, all of them end with it. Once the
+// program has ended by itself the keeper ends too, and what the program
+// left running passes to the keeper service.
 //
 // The game and the keeper talk over one stream socket (the channel). The
 // game first writes the program's words: two 32-bit counts, of arguments and
@@ -31,9 +33,8 @@ public:
     // The program has ended, followed by its wait status (an int); the
     // keeper ends too.
     static constexpr char ended = 'X';
-    // The same, but the program left processes running: the keeper stays
-    // until they have ended, or the game ends, and no longer reads the
-    // channel.
+    // The same, but the program left processes running: they go on under
+    // the keeper service until they end or the game does.
     static constexpr char lingers = 'L';
 
     // The game's order to kill everything at once. The end of the game's

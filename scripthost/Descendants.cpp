@@ -50,7 +50,10 @@ void Descendants::waitForChange(int milliseconds)
 void Descendants::endAll(bool grace, const std::function<bool()>& collect)
 {
     if (grace) {
-        ProcessTable::read().signalDescendants(getpid(), {SIGTERM, SIGCONT});
+        const ProcessTable processes = ProcessTable::read();
+        processes.signalDescendants(getpid(), SIGTERM);
+        // A stopped process takes its SIGTERM only once it runs.
+        processes.signalDescendants(getpid(), SIGCONT, true);
         const auto deadline = std::chrono::steady_clock::now() + termGrace;
         while (collect() && std::chrono::steady_clock::now() < deadline)
             waitForChange(killRoundMilliseconds);
@@ -58,7 +61,7 @@ void Descendants::endAll(bool grace, const std::function<bool()>& collect)
     // A process killed here leaves its children to its subreaper, and one
     // started meanwhile is found in the next round.
     while (collect()) {
-        ProcessTable::read().signalDescendants(getpid(), {SIGKILL});
+        ProcessTable::read().signalDescendants(getpid(), SIGKILL);
         waitForChange(killRoundMilliseconds);
     }
 }

@@ -43,6 +43,7 @@ bool readStat(pid_t pid, ProcessTable::Process& process)
     process.parent = parent;
     process.group = group;
     process.session = session;
+    process.stopped = state == 'T' || state == 't';
     return true;
 }
 
@@ -95,14 +96,21 @@ std::vector<pid_t> ProcessTable::descendantsOf(pid_t ancestor) const
     return found;
 }
 
-int ProcessTable::signalDescendants(pid_t ancestor, std::initializer_list<int> numbers) const
+int ProcessTable::signalDescendants(pid_t ancestor, int number, bool stoppedOnly) const
 {
-    const std::vector<pid_t> found = descendantsOf(ancestor);
-    for (int number : numbers) {
-        for (pid_t pid : found)
-            kill(pid, number);
+    std::unordered_set<pid_t> stopped;
+    if (stoppedOnly) {
+        for (const Process& process : processes) {
+            if (process.stopped)
+                stopped.insert(process.pid);
+        }
     }
-    return static_cast<int>(found.size());
+    int signalled = 0;
+    for (pid_t pid : descendantsOf(ancestor)) {
+        if (!stoppedOnly || stopped.count(pid) != 0)
+            signalled += kill(pid, number) == 0;
+    }
+    return signalled;
 }
 
 std::vector<pid_t> ProcessTable::membersOf(pid_t group) const

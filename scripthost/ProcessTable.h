@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <initializer_list>
 #include <vector>
 
 // The processes of the system as /proc lists them at one moment: who started
@@ -16,15 +15,17 @@ public:
         pid_t parent = 0;
         pid_t group = 0;
         pid_t session = 0;
+        // Stopped by a signal, or by a debugger.
+        bool stopped = false;
     };
 
     static ProcessTable read();
 
     // Every process below `ancestor` (its children, theirs, and so on).
     std::vector<pid_t> descendantsOf(pid_t ancestor) const;
-    // Sends each of the signals in turn to every process below `ancestor`;
-    // how many processes that was.
-    int signalDescendants(pid_t ancestor, std::initializer_list<int> numbers) const;
+    // Sends the signal to every process below `ancestor` (only to the
+    // stopped ones, when `stoppedOnly`); how many processes it reached.
+    int signalDescendants(pid_t ancestor, int number, bool stoppedOnly = false) const;
     // Every process of the process group.
     std::vector<pid_t> membersOf(pid_t group) const;
     // True when no process of the group has its parent in another group of
