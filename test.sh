@@ -22,14 +22,15 @@ stop_background() {
 declare -A beside_log beside_pid
 trap 'stop_background; rm -f "${beside_log[@]}"' EXIT
 
-# Two checks run beside the rest, whole, at the lowest priority, and report
-# after the tests. The fuzz check runs one process for a fixed minute and
-# leaves cores idle while the end-to-end tests wait for the game: on a busy
-# machine it fuzzes fewer inputs in its minute instead of slowing the tests.
+# Three checks run beside the rest, whole, at the lowest priority, and report
+# after the tests. Each fuzz check (the interpreter, the run-length picture
+# decoder) runs one process for a fixed minute and leaves cores idle while
+# the end-to-end tests wait for the game: on a busy machine it fuzzes fewer
+# inputs in its minute instead of slowing the tests.
 # The interpreter's check builds a copy of it without batches and counts
 # instructions under callgrind, which no load changes.
 set -m
-for check in scripts/check-tamber-fuzz.sh scripts/check-interpreter-batches.sh; do
+for check in scripts/check-tamber-fuzz.sh scripts/check-picture-fuzz.sh scripts/check-interpreter-batches.sh; do
     beside_log[$check]=$(mktemp)
     nice -n 19 "$check" > "${beside_log[$check]}" 2>&1 &
     beside_pid[$check]=$!
