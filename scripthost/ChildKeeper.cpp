@@ -1,9 +1,11 @@
 #include "scripthost/ChildKeeper.h"
 
 #include "scripthost/Descendants.h"
+#include "scripthost/ProcessTable.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -11,9 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 extern char** environ;
@@ -22,117 +27,75 @@ const char* const ChildKeeper::processName = "brenmoor-keeper";
 
 namespace {
 
+// How long the processes of a program given up have after SIGTERM.
+const std::chrono::milliseconds giveUpGrace(200);
+// How long a kill-all order looks for processes that are still starting.
+const std::chrono::milliseconds killEverythingLimit(500);
 // The most the program's words may take: well above what the system lets
 // a program's arguments and environment take together.
 const std::size_t maxWordBytes = 64u << 20;
 
-class KeeperProcess {
+// What the game sent with a start order.
+struct Request {
+    int descriptors[ChildKeeper::descriptorCount] = {-1, -1, -1, -1, -1, -1};
+    bool outputToStandardError = false;
+    sigset_t ignored;
+};
+
+class Keeper {
 public:
-    explicit KeeperProcess(const ChildKeeper::Launch& launch) : launch(launch), channel(launch.channel) {}
+    explicit Keeper(int control) : control(control) {}
 
     int run();
 
 private:
-    // Reads the program's arguments and environment from the channel.
-    bool readWords();
-    bool start(bool withTerminal);
-    void tell(const void* message, std::size_t size);
-    void tellEnd(char message);
-    // Collects the children that have ended (noting the program's status)
-    // and reports the program's stop; false once no child is left.
-    bool collect(bool watchStops);
-    // Ends every process below the keeper and collects them all.
-    void endAll(bool grace);
+    // Takes one order from the game; false once the game is gone.
+    bool receive();
+    void startProgram(const Request& request);
+    bool spawn(const Request& request, std::vector<std::string>& words, std::size_t argumentCount,
+               bool withTerminal, pid_t& pid);
+    // Collects the children that have ended or stopped, and tells the game
+    // of its programs'; false once no child is left.
+    bool collect();
+    // The game has stopped writing to the channel of `pid`.
+    void giveUp(pid_t pid);
+    // The processes that giving a program up ends, once it is no longer
+    // listed: the program, what it started and what the programs left
+    // behind (everything below the keeper but the programs still waited
+    // for, and what is below them).
+    std::vector<pid_t> givenUp(const ProcessTable& processes) const;
+    void killEverything();
+    void tell(int channel, const void* message, std::size_t size);
 
-    const ChildKeeper::Launch& launch;
-    int channel;
-    std::vector<std::string> words;
-    std::size_t argumentCount = 0;
+    const int control;
     Descendants descendants;
-    pid_t child = -1;
-    bool childEnded = false;
-    int childStatus = 0;
+    // The programs the game waits for, by process id.
+    struct Program {
+        int channel;
+        bool withTerminal;
+        // Whether the game has had `started` yet.
+        bool announced;
+    };
+    std::map<pid_t, Program> programs;
+    // Tells the game of its program's stop or end, `started` first where it
+    // has not had it yet.
+    void tellOf(pid_t pid, Program& program, const char* message, std::size_t size);
 };
 
-int KeeperProcess::run()
-{
-    // Every process the program leaves behind comes to this keeper, not to
-    // the keeper service, when its parent ends.
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    // A group of its own, which the program joins: the terminal can be
-    // handed to it, and the game can stop and continue it whole.
-    setpgid(0, 0);
-    bool withTerminal = launch.terminal >= 0;
-    bool running = descendants.ready() && readWords() && start(withTerminal);
-    if (!running && withTerminal && child < 0 && !words.empty()) {
-        // The terminal could not be handed over: the program runs as it
-        // would in the background.
-        withTerminal = false;
-        running = start(false);
-    }
-    if (!running) {
-        tell(&ChildKeeper::failed, 1);
-        return 127;
-    }
-    char message[1 + sizeof(std::int32_t) + 1];
-    message[0] = ChildKeeper::started;
-    const std::int32_t group = getpid();
-    std::memcpy(message + 1, &group, sizeof group);
-    message[1 + sizeof group] = withTerminal ? 1 : 0;
-    tell(message, sizeof message);
-
-    for (;;) {
-        pollfd watched[2] = {{descendants.descriptor(), POLLIN, 0}, {channel, POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0 && errno != EINTR)
-            break;
-        if (watched[0].revents != 0) {
-            descendants.drain();
-            const bool childrenLeft = collect(!childEnded);
-            if (childEnded) {
-                // The game is done with this program. What it left running
-                // goes on under the keeper service, the next subreaper up,
-                // which ends it with the game.
-                tellEnd(childrenLeft ? ChildKeeper::lingers : ChildKeeper::ended);
-                return 0;
-            }
-        }
-        if (watched[1].revents != 0) {
-            char order = 0;
-            const ssize_t got = ::read(channel, &order, 1);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got == 1 && order != ChildKeeper::killNow)
-                continue;
-            // The game gave the program up (or is gone), or orders a kill
-            // at once.
-            endAll(got != 1);
-            if (childEnded)
-                tellEnd(ChildKeeper::ended);
-            return 0;
-        }
-    }
-    endAll(true);
-    return 0;
-}
-
-bool KeeperProcess::readWords()
+// The program's arguments and environment from the channel, and how many of
+// them are arguments.
+bool readWords(int channel, std::vector<std::string>& words, std::size_t& argumentCount)
 {
     std::uint32_t counts[2] = {0, 0};
-    std::size_t have = 0;
-    while (have < sizeof counts) {
-        const ssize_t got = ::read(channel, reinterpret_cast<char*>(counts) + have, sizeof counts - have);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        have += static_cast<std::size_t>(got);
-    }
+    if (!ChildKeeper::readMessage(channel, counts, sizeof counts))
+        return false;
     const std::size_t wanted = std::size_t(counts[0]) + counts[1];
     if (counts[0] == 0 || wanted > maxWordBytes)
         return false;
     std::string text;
     std::size_t ends = 0;
     char buffer[65536];
+    // The game writes nothing after the words before it reads the answer.
     while (ends < wanted) {
         const ssize_t got = ::read(channel, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -143,8 +106,7 @@ bool KeeperProcess::readWords()
             ends += buffer[at] == '\0';
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    // The game writes nothing after the words before it reads the answer.
-    if (text.empty() || text.back() != '\0')
+    if (ends != wanted || text.back() != '\0')
         return false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\0', at);
@@ -152,10 +114,153 @@ bool KeeperProcess::readWords()
         at = end + 1;
     }
     argumentCount = counts[0];
-    return words.size() == wanted;
+    return true;
 }
 
-bool KeeperProcess::start(bool withTerminal)
+int Keeper::run()
+{
+    prctl(PR_SET_NAME, ChildKeeper::processName);
+    // Every process a program leaves behind comes to the keeper, not to
+    // init, when its parent ends.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The keeper holds none of the game's streams (a pipe the game writes to
+    // ends when the game does), and the descriptors it receives come above
+    // the three.
+    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
+        dup2(nothing, stream);
+    if (nothing > STDERR_FILENO)
+        close(nothing);
+    // The keeper lives on through whatever the terminal or a process group
+    // sends (Ctrl+C, Ctrl+Z, a hang-up, `kill 0`): only the game's end
+    // decides its own. Faults and SIGKILL still end it.
+    for (int number = 1; number < NSIG; ++number) {
+        switch (number) {
+        case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGSEGV: case SIGBUS:
+        case SIGILL: case SIGFPE: case SIGABRT: case SIGTRAP: case SIGSYS:
+            continue;
+        default:
+            signal(number, SIG_IGN);
+        }
+    }
+    for (;;) {
+        std::vector<pollfd> watched{{control, POLLIN, 0}, {descendants.descriptor(), POLLIN, 0}};
+        for (const auto& [pid, program] : programs)
+            watched.push_back({program.channel, POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents != 0) {
+            descendants.drain();
+            collect();
+        }
+        for (std::size_t at = 2; at < watched.size(); ++at) {
+            if (watched[at].revents == 0)
+                continue;
+            for (const auto& [pid, program] : programs) {
+                if (program.channel == watched[at].fd) {
+                    giveUp(pid);
+                    break;
+                }
+            }
+        }
+        // The game's end of the socket closes however the game ends.
+        if (watched[0].revents != 0 && !receive())
+            break;
+    }
+    // SIGTERM, and SIGKILL for what is left a moment later.
+    descendants.endAll(true, [this] { return collect(); });
+    return 0;
+}
+
+bool Keeper::receive()
+{
+    char order[2] = {0, 0};
+    Request request;
+    sigemptyset(&request.ignored);
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof request.descriptors)];
+    iovec data[2] = {{order, sizeof order}, {&request.ignored, sizeof request.ignored}};
+    msghdr message = {};
+    message.msg_iov = data;
+    message.msg_iovlen = 2;
+    message.msg_control = space;
+    message.msg_controllen = sizeof space;
+    const ssize_t got = recvmsg(control, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN;
+    if (got == 0)
+        return false;
+    int count = 0;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            continue;
+        const int carried = static_cast<int>((header->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+        for (int at = 0; at < carried; ++at) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, CMSG_DATA(header) + at * sizeof(int), sizeof descriptor);
+            if (count < ChildKeeper::descriptorCount)
+                request.descriptors[count++] = descriptor;
+            else
+                close(descriptor);
+        }
+    }
+    request.outputToStandardError = order[1] == 1;
+    if (order[0] == ChildKeeper::startProgram && count >= ChildKeeper::terminalDescriptor &&
+        got == static_cast<ssize_t>(sizeof order + sizeof request.ignored))
+        startProgram(request);
+    else if (order[0] == ChildKeeper::killEverything)
+        killEverything();
+    for (int at = 0; at < count; ++at)
+        close(request.descriptors[at]);
+    return true;
+}
+
+void Keeper::startProgram(const Request& request)
+{
+    const int channel = request.descriptors[ChildKeeper::channelDescriptor];
+    std::vector<std::string> words;
+    std::size_t argumentCount = 0;
+    const int terminal = request.descriptors[ChildKeeper::terminalDescriptor];
+    bool withTerminal = terminal >= 0;
+    pid_t pid = -1;
+    bool running = readWords(channel, words, argumentCount);
+    if (running) {
+        running = spawn(request, words, argumentCount, withTerminal, pid);
+        if (!running && withTerminal) {
+            // The terminal could not be handed over: the program runs as it
+            // would in the background.
+            withTerminal = false;
+            running = spawn(request, words, argumentCount, false, pid);
+        }
+    }
+    if (!running) {
+        tell(channel, &ChildKeeper::failed, 1);
+        return;
+    }
+    // A copy of its own: receive() closes what the request brought.
+    programs[pid] = {fcntl(channel, F_DUPFD_CLOEXEC, 0), withTerminal, false};
+}
+
+void Keeper::tellOf(pid_t pid, Program& program, const char* message, std::size_t size)
+{
+    char text[1 + sizeof(std::int32_t) + 1 + 1 + sizeof(int)];
+    std::size_t length = 0;
+    if (!program.announced) {
+        text[0] = ChildKeeper::started;
+        const std::int32_t id = pid;
+        std::memcpy(text + 1, &id, sizeof id);
+        text[1 + sizeof id] = program.withTerminal ? 1 : 0;
+        length = 1 + sizeof id + 1;
+        program.announced = true;
+    }
+    std::memcpy(text + length, message, size);
+    tell(program.channel, text, length + size);
+}
+
+bool Keeper::spawn(const Request& request, std::vector<std::string>& words, std::size_t argumentCount,
+                   bool withTerminal, pid_t& pid)
 {
     // The program starts with the dispositions a program the game started
     // itself would have: what the game ignores stays ignored, except SIGPIPE
@@ -164,7 +269,7 @@ bool KeeperProcess::start(bool withTerminal)
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int number = 1; number < NSIG; ++number) {
-        if (!sigismember(&launch.ignored, number) || number == SIGPIPE)
+        if (!sigismember(&request.ignored, number) || number == SIGPIPE)
             sigaddset(&defaults, number);
     }
     sigset_t none;
@@ -173,20 +278,27 @@ bool KeeperProcess::start(bool withTerminal)
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: the terminal can be handed to it, and the game
+    // can stop and continue it whole.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
+    const int* descriptors = request.descriptors;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The keeper service keeps its own standard streams on /dev/null, so
-    // the game's arrive here as descriptors above them.
-    posix_spawn_file_actions_adddup2(&actions, launch.streams[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, launch.streams[launch.outputToStandardError ? 2 : 1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, launch.streams[2], STDERR_FILENO);
-    posix_spawn_file_actions_addfchdir_np(&actions, launch.folder);
-    // The group takes the terminal itself, before any program of it runs:
-    // the program never reads the terminal from the background.
+    // The keeper's own standard streams are on /dev/null, so the game's
+    // arrive here as descriptors above them.
+    posix_spawn_file_actions_adddup2(&actions, descriptors[ChildKeeper::inputDescriptor], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(
+        &actions,
+        descriptors[request.outputToStandardError ? ChildKeeper::errorsDescriptor : ChildKeeper::outputDescriptor],
+        STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, descriptors[ChildKeeper::errorsDescriptor], STDERR_FILENO);
+    posix_spawn_file_actions_addfchdir_np(&actions, descriptors[ChildKeeper::folderDescriptor]);
+    // The group takes the terminal itself, before the program runs: it
+    // never reads the terminal from the background.
     if (withTerminal)
-        posix_spawn_file_actions_addtcsetpgrp_np(&actions, launch.terminal);
+        posix_spawn_file_actions_addtcsetpgrp_np(&actions, descriptors[ChildKeeper::terminalDescriptor]);
 
     std::vector<char*> argv;
     std::vector<char*> envp;
@@ -194,64 +306,131 @@ bool KeeperProcess::start(bool withTerminal)
         (at < argumentCount ? argv : envp).push_back(words[at].data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
-    // The program is looked up on the game's PATH, as the game has it now.
+    // The program is looked up on the game's PATH as the game has it now,
+    // which is what the lookup reads.
+    char** keeperEnvironment = environ;
     environ = envp.data();
-    const int failed = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    environ = keeperEnvironment;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0)
-        child = -1;
     return failed == 0;
 }
 
-void KeeperProcess::tell(const void* message, std::size_t size)
+void Keeper::tell(int channel, const void* message, std::size_t size)
 {
-    if (channel < 0)
-        return;
-    // One write: the game reads a message whole. Never SIGPIPE, whose
-    // default would end the keeper and leave the program unkept.
+    // One write: the game reads a message whole. Never SIGPIPE.
     while (send(channel, message, size, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
 
-void KeeperProcess::tellEnd(char message)
-{
-    char text[1 + sizeof childStatus];
-    text[0] = message;
-    std::memcpy(text + 1, &childStatus, sizeof childStatus);
-    tell(text, sizeof text);
-}
-
-bool KeeperProcess::collect(bool watchStops)
+bool Keeper::collect()
 {
     for (;;) {
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, WNOHANG | (watchStops ? WUNTRACED : 0));
+        const pid_t pid = waitpid(-1, &status, WNOHANG | WUNTRACED);
         if (pid < 0)
             return errno != ECHILD;
         if (pid == 0)
             return true;
-        if (pid != child)
+        const auto program = programs.find(pid);
+        if (program == programs.end())
             continue;
         if (WIFSTOPPED(status)) {
-            tell(&ChildKeeper::stopped, 1);
-        } else {
-            childEnded = true;
-            childStatus = status;
-            watchStops = false;
+            tellOf(pid, program->second, &ChildKeeper::stopped, 1);
+            continue;
         }
+        char text[1 + sizeof status];
+        text[0] = ChildKeeper::ended;
+        std::memcpy(text + 1, &status, sizeof status);
+        tellOf(pid, program->second, text, sizeof text);
+        close(program->second.channel);
+        programs.erase(program);
     }
 }
 
-void KeeperProcess::endAll(bool grace)
+std::vector<pid_t> Keeper::givenUp(const ProcessTable& processes) const
 {
-    descendants.endAll(grace, [this] { return collect(false); });
+    std::unordered_set<pid_t> spared;
+    for (const auto& [pid, program] : programs) {
+        spared.insert(pid);
+        for (pid_t below : processes.descendantsOf(pid))
+            spared.insert(below);
+    }
+    std::vector<pid_t> ending;
+    for (pid_t pid : processes.descendantsOf(getpid())) {
+        if (spared.count(pid) == 0)
+            ending.push_back(pid);
+    }
+    return ending;
+}
+
+void Keeper::giveUp(pid_t pid)
+{
+    const auto program = programs.find(pid);
+    const int channel = program->second.channel;
+    char order = 0;
+    if (::read(channel, &order, 1) > 0)
+        return;
+    // Taken off the list first: from here on the program and everything it
+    // started count among what the programs left behind.
+    programs.erase(program);
+    const auto graceEnd = std::chrono::steady_clock::now() + giveUpGrace;
+    bool first = true;
+    for (;;) {
+        collect();
+        const ProcessTable processes = ProcessTable::read();
+        const std::vector<pid_t> ending = givenUp(processes);
+        if (ending.empty())
+            break;
+        const bool grace = std::chrono::steady_clock::now() < graceEnd;
+        for (pid_t process : ending) {
+            if (!grace) {
+                kill(process, SIGKILL);
+            } else if (first) {
+                kill(process, SIGTERM);
+                // A stopped process takes its SIGTERM only once it runs.
+                if (processes.isStopped(process))
+                    kill(process, SIGCONT);
+            }
+        }
+        first = false;
+        descendants.waitForChange(Descendants::roundMilliseconds);
+    }
+    // The game reads until the channel closes: then all of it is gone.
+    close(channel);
+}
+
+void Keeper::killEverything()
+{
+    const auto deadline = std::chrono::steady_clock::now() + killEverythingLimit;
+    while (ProcessTable::read().signalDescendants(getpid(), SIGKILL) > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        descendants.waitForChange(Descendants::roundMilliseconds);
+        collect();
+    }
+    collect();
 }
 
 } // namespace
 
-int ChildKeeper::run(const Launch& launch)
+bool ChildKeeper::readMessage(int from, void* into, std::size_t size)
 {
-    KeeperProcess keeper(launch);
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t got = ::read(from, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+int ChildKeeper::run(int control)
+{
+    Keeper keeper(control);
     return keeper.run();
 }

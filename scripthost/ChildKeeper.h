@@ -1,63 +1,62 @@
 #pragma once
 
-#include <signal.h>
+#include <cstddef>
 
-// The keeper of one program the game runs (a shell command, a message box):
-// a process that the keeper service forks for it. It leads a process group
-// of its own, starts the program in it, tells the game when the program
-// stops or ends, and takes in, as their new parent, the processes that the
-// program started and left behind, whatever group or session they moved to:
-// when the game gives the program up, all of them end with it. Once the
-// program has ended by itself the keeper ends too, and what the program
-// left running passes to the keeper service.
+// The keeper of the programs the game runs (shell commands, message boxes):
+// one process, forked by KeeperService from the first lines of the game's
+// main. It starts each program in a process group of its own, tells the game
+// when the program stops or ends, and takes in, as their new parent,
+// whatever the programs leave behind, whatever group or session that moved
+// to. It ends all of it when the game gives a program up or is gone,
+// however the game ended: it learns of that when the game's end of a
+// socket closes.
 //
-// The game and the keeper talk over one stream socket (the channel). The
-// game first writes the program's words: two 32-bit counts, of arguments and
-// of environment entries, then each of them ending in a NUL byte.
+// The game asks over the keeper's socket (KeeperService) and hands it, for
+// each program, one end of a stream socket of its own (the channel). The
+// game first writes the program's words on it: two 32-bit counts, of
+// arguments and of environment entries, then each of them ending in a NUL
+// byte. The keeper answers on the channel.
 class ChildKeeper {
 public:
-    // What the processes of the keeper service are called (their name in
-    // process lists).
+    // What the keeper is called in process lists.
     static const char* const processName;
 
-    // The keeper's messages, one byte each, with what follows it.
-    // The program runs: followed by the keeper's process id (a 32-bit int,
-    // also the program's process group) and a byte, 1 when the program's
-    // group took the terminal's foreground.
+    // The keeper's messages on a channel, one byte each, with what follows.
+    // The program runs: followed by its process id (a 32-bit int, also its
+    // process group's) and a byte, 1 when its group took the terminal's
+    // foreground. Sent in one write with the program's first stop or its
+    // end, so that a waiting game wakes once for a program that just runs.
     static constexpr char started = 'R';
-    // The program could not start; the keeper ends.
+    // The program could not start; the channel closes.
     static constexpr char failed = 'F';
     // The program has been stopped (Ctrl+Z, a read from the terminal while
     // in the background).
     static constexpr char stopped = 'S';
     // The program has ended, followed by its wait status (an int); the
-    // keeper ends too.
+    // channel closes. What it left running goes on until the game ends.
     static constexpr char ended = 'X';
-    // The same, but the program left processes running: they go on under
-    // the keeper service until they end or the game does.
-    static constexpr char lingers = 'L';
+    // The end of the game's writing on a channel while its program runs
+    // gives the program up: the keeper ends it, everything it started and
+    // whatever the programs left running (SIGTERM, then SIGKILL), and
+    // closes the channel once all of that is gone.
 
-    // The game's order to kill everything at once. The end of the game's
-    // writing (shutdown, close, or the game's process gone) asks for an end
-    // with a moment's grace: SIGTERM, then SIGKILL. Either way the keeper
-    // ends once everything below it has, which closes the channel.
-    static constexpr char killNow = 'K';
+    // The game's orders on the keeper's socket, one message each.
+    // A program to start: followed by a byte (1: its standard output goes to
+    // standard error) and the signals the game ignores (a sigset_t, which
+    // the program keeps ignored but SIGPIPE), and carrying the descriptors
+    // below, the terminal only when the program's group is to take it.
+    static constexpr char startProgram = 'P';
+    // Kill every process below the keeper at once: for a game about to exit
+    // without waiting for its threads.
+    static constexpr char killEverything = 'K';
+    enum Descriptor { channelDescriptor, inputDescriptor, outputDescriptor, errorsDescriptor, folderDescriptor,
+                      terminalDescriptor, descriptorCount };
 
-    // What the keeper service hands a keeper it forked.
-    struct Launch {
-        int channel = -1;
-        // The game's standard streams and working folder, and the terminal
-        // (-1 for none), as the game had them when it asked.
-        int streams[3] = {-1, -1, -1};
-        int folder = -1;
-        int terminal = -1;
-        bool outputToStandardError = false;
-        // The signals the game ignored when it asked: the program starts
-        // with them ignored too (but SIGPIPE, which the game ignores for its
-        // own sake), and every other one at its default.
-        sigset_t ignored;
-    };
+    // Reads exactly `size` bytes of a message from a channel or socket;
+    // false at its end, or on an error.
+    static bool readMessage(int from, void* into, std::size_t size);
 
-    // Runs the keeper in the forked process; its exit status.
-    static int run(const Launch& launch);
+    // Runs the keeper in its forked process, with `control` its end of the
+    // game's socket; its exit status.
+    static int run(int control);
 };

@@ -15,27 +15,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 // How often the wait looks at `giveUp` while no message comes.
 const int childPollMilliseconds = 10;
-
-// Reads exactly `size` bytes; false at the end of the pipe.
-bool readAll(int from, void* into, std::size_t size)
-{
-    auto* bytes = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = read(from, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
 
 // The controlling terminal, opened, when the game's process group is its
 // foreground group; else -1.
@@ -79,32 +64,22 @@ void handBackTerminal(int terminal, pid_t childGroup)
 
 ChildProcess::~ChildProcess()
 {
-    if (pid > 0)
+    if (channel >= 0)
         endGroup();
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, const Options& options)
 {
-    if (pid > 0 || argv.empty())
+    if (channel >= 0 || argv.empty())
         return false;
     terminal = options.usesTerminal ? foregroundTerminal() : -1;
     channel = KeeperService::launch(argv, options.outputToStandardError, terminal);
-    char first = 0;
-    std::int32_t group = -1;
-    char tookTerminal = 0;
-    if (channel < 0 || !readAll(channel, &first, 1) || first != ChildKeeper::started ||
-        !readAll(channel, &group, sizeof group) || !readAll(channel, &tookTerminal, 1)) {
-        // The program could not start: its keeper has ended.
+    if (channel < 0) {
         release();
         return false;
     }
-    pid = group;
-    if (!tookTerminal && terminal >= 0) {
-        // The terminal could not be handed over: the child runs as it would
-        // in the background.
-        close(terminal);
-        terminal = -1;
-    }
+    // The keeper's word that the program runs comes with its first stop or
+    // its end (wait takes it).
     usesTerminal = options.usesTerminal;
     return true;
 }
@@ -125,31 +100,50 @@ int ChildProcess::nextMessage(int milliseconds, int& childStatus)
         return 0;
     if (got != 1)
         return -1;
-    if (message == ChildKeeper::ended || message == ChildKeeper::lingers)
-        return readAll(channel, &childStatus, sizeof childStatus) ? message : -1;
+    if (message == ChildKeeper::started) {
+        std::int32_t group = -1;
+        char tookTerminal = 0;
+        if (!ChildKeeper::readMessage(channel, &group, sizeof group) ||
+            !ChildKeeper::readMessage(channel, &tookTerminal, 1))
+            return -1;
+        pid = group;
+        if (tookTerminal != 1 && terminal >= 0) {
+            // The terminal could not be handed over: the child runs as it
+            // would in the background.
+            close(terminal);
+            terminal = -1;
+        }
+    }
+    if (message == ChildKeeper::ended)
+        return ChildKeeper::readMessage(channel, &childStatus, sizeof childStatus) ? message : -1;
     return message;
 }
 
 bool ChildProcess::wait(const std::function<bool()>& giveUp, int& status)
 {
     status = 0;
-    if (pid <= 0)
+    if (channel < 0)
         return false;
     int childStatus = 0;
     int message = nextMessage(0, childStatus);
-    while (message != ChildKeeper::ended && message != ChildKeeper::lingers && message != -1) {
+    while (message != ChildKeeper::ended && message != ChildKeeper::failed && message != -1) {
         if (message == ChildKeeper::stopped) {
             if (usesTerminal)
                 stopWithChild();
-        } else if (giveUp()) {
+        } else if (message != ChildKeeper::started && giveUp()) {
             endGroup();
             return false;
         }
         message = nextMessage(childPollMilliseconds, childStatus);
     }
-    const bool hadTerminal = terminal >= 0;
-    // A keeper gone without a word was killed, and the child with it.
-    status = message == -1 ? SIGKILL : childStatus;
+    const bool hadTerminal = terminal >= 0 && pid > 0;
+    if (message == ChildKeeper::failed) {
+        // As a shell reports a program it cannot run.
+        status = W_EXITCODE(127, 0);
+    } else {
+        // A keeper gone without a word was killed, and the child with it.
+        status = message == -1 ? SIGKILL : childStatus;
+    }
     release();
     // Ctrl+C in the terminal reached the child's group alone; had the game
     // kept the terminal it would have had it too.
@@ -179,7 +173,7 @@ void ChildProcess::release()
 void ChildProcess::endGroup()
 {
     // The keeper ends the child and everything it started once the game's
-    // writing ends, and then itself, which closes the channel.
+    // writing ends, and closes the channel once they are gone.
     shutdown(channel, SHUT_WR);
     char discarded[64];
     for (;;) {

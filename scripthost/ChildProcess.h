@@ -7,11 +7,11 @@
 #include <vector>
 
 // A program the script waits for (a shell command, a message box). The
-// keeper service (KeeperService) starts it under a keeper of its own
-// (ChildKeeper), in a process group of its own, so that the host can end
-// it, with everything it started, whatever group or session that moved to,
-// when the game has to end while the script is still waiting; and so that
-// it all ends with the game however the game's process ends.
+// keeper (ChildKeeper, reached through KeeperService) starts it in a process
+// group of its own, so that the host can end it, with everything it
+// started, whatever group or session that moved to, when the game has to
+// end while the script is still waiting; and so that it all ends with the
+// game however the game's process ends.
 class ChildProcess {
 public:
     struct Options {
@@ -38,17 +38,19 @@ public:
     ~ChildProcess();
 
     // Starts the program argv[0] (looked up on PATH when it has no slash)
-    // with the arguments. False when it could not start, or no keeper
-    // service runs.
+    // with the arguments. False when the keeper could not be asked (none
+    // runs); a program that cannot start ends at once, with exit status 127
+    // as under a shell.
     bool start(const std::vector<std::string>& argv, const Options& options);
     bool start(const std::vector<std::string>& argv);
 
-    // Waits until the child has ended, or, once `giveUp` answers true, ends
-    // it and everything it started (SIGTERM, then SIGKILL for what is left
-    // after a moment) and collects it. True when the child ended by itself;
-    // then `status` holds its wait status. What a child that ended by itself
-    // left running in the background goes on running until it ends or the
-    // game does.
+    // Waits until the child has ended, or, once `giveUp` answers true (the
+    // game is ending), ends it and everything it started, and what children
+    // that returned left running (SIGTERM, then SIGKILL for what is left
+    // after a moment), and returns once they are gone. True when the child
+    // ended by itself; then `status` holds its wait status. What a child
+    // that ended by itself left running in the background goes on running
+    // until it ends or the game does.
     bool wait(const std::function<bool()>& giveUp, int& status);
 
     // Kills every child still running, and what it started, at once: for a
@@ -68,9 +70,10 @@ private:
     // none came, -1 when the keeper is gone without a word.
     int nextMessage(int milliseconds, int& childStatus);
 
-    // The keeper, the leader of the child's process group.
+    // The child, the leader of its process group, once the keeper has told
+    // it.
     pid_t pid = -1;
-    // The channel to the keeper: its messages, the game's orders.
+    // The child's channel: the keeper's messages about it.
     int channel = -1;
     bool usesTerminal = false;
     // The controlling terminal, open while the child has its foreground.

@@ -13,8 +13,6 @@ namespace {
 
 // How long the processes told to end with SIGTERM have before SIGKILL.
 const std::chrono::milliseconds termGrace(200);
-// How often the last of them are looked for once SIGKILL has been sent.
-const int killRoundMilliseconds = 10;
 
 } // namespace
 
@@ -56,12 +54,12 @@ void Descendants::endAll(bool grace, const std::function<bool()>& collect)
         processes.signalDescendants(getpid(), SIGCONT, true);
         const auto deadline = std::chrono::steady_clock::now() + termGrace;
         while (collect() && std::chrono::steady_clock::now() < deadline)
-            waitForChange(killRoundMilliseconds);
+            waitForChange(roundMilliseconds);
     }
     // A process killed here leaves its children to its subreaper, and one
     // started meanwhile is found in the next round.
     while (collect()) {
         ProcessTable::read().signalDescendants(getpid(), SIGKILL);
-        waitForChange(killRoundMilliseconds);
+        waitForChange(roundMilliseconds);
     }
 }

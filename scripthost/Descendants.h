@@ -6,6 +6,9 @@
 // learns when one of its children changes, and ends them all.
 class Descendants {
 public:
+    // How often a round of ending them looks again for what is left.
+    static constexpr int roundMilliseconds = 10;
+
     // Blocks SIGCHLD, which from now on comes through descriptor().
     Descendants();
     Descendants(const Descendants&) = delete;

@@ -44,6 +44,7 @@ bool readStat(pid_t pid, ProcessTable::Process& process)
     process.group = group;
     process.session = session;
     process.stopped = state == 'T' || state == 't';
+    process.ended = state == 'Z' || state == 'X';
     return true;
 }
 
@@ -73,8 +74,12 @@ std::vector<pid_t> ProcessTable::descendantsOf(pid_t ancestor) const
     // Each process's children, so that a walk costs as many steps as there
     // are processes, however many a program left behind.
     std::unordered_map<pid_t, std::vector<pid_t>> children;
-    for (const Process& process : processes)
+    std::unordered_set<pid_t> ended;
+    for (const Process& process : processes) {
         children[process.parent].push_back(process.pid);
+        if (process.ended)
+            ended.insert(process.pid);
+    }
     // The files are not read at one instant: an id that was taken again
     // meanwhile could close a loop, so each process is taken once.
     std::unordered_set<pid_t> known{ancestor};
@@ -88,12 +93,22 @@ std::vector<pid_t> ProcessTable::descendantsOf(pid_t ancestor) const
             continue;
         for (pid_t child : below->second) {
             if (known.insert(child).second) {
-                found.push_back(child);
+                if (!ended.count(child))
+                    found.push_back(child);
                 parents.push_back(child);
             }
         }
     }
     return found;
+}
+
+bool ProcessTable::isStopped(pid_t pid) const
+{
+    for (const Process& process : processes) {
+        if (process.pid == pid)
+            return process.stopped;
+    }
+    return false;
 }
 
 int ProcessTable::signalDescendants(pid_t ancestor, int number, bool stoppedOnly) const

@@ -17,12 +17,16 @@ public:
         pid_t session = 0;
         // Stopped by a signal, or by a debugger.
         bool stopped = false;
+        // Ended, and not yet collected by its parent.
+        bool ended = false;
     };
 
     static ProcessTable read();
 
-    // Every process below `ancestor` (its children, theirs, and so on).
+    // Every process below `ancestor` (its children, theirs, and so on) that
+    // has not ended.
     std::vector<pid_t> descendantsOf(pid_t ancestor) const;
+    bool isStopped(pid_t pid) const;
     // Sends the signal to every process below `ancestor` (only to the
     // stopped ones, when `stoppedOnly`); how many processes it reached.
     int signalDescendants(pid_t ancestor, int number, bool stoppedOnly = false) const;

@@ -113,8 +113,11 @@ TEST(ChildProcess, StatusAndStartFailure)
     int status = 0;
     ASSERT_TRUE(child.wait(never, status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    // A program that cannot start ends at once, as under a shell.
     ChildProcess missing;
-    EXPECT_FALSE(missing.start({"no-such-program-here"}));
+    ASSERT_TRUE(missing.start({"no-such-program-here"}));
+    ASSERT_TRUE(missing.wait(never, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
 // Ending a command ends every process it started, wherever it moved; the
