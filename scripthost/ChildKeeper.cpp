@@ -51,7 +51,8 @@ public:
 private:
     // Takes one order from the game; false once the game is gone.
     bool receive();
-    void startProgram(const Request& request);
+    // Starts the program; true when it runs, and its channel is kept.
+    bool startProgram(const Request& request);
     bool spawn(const Request& request, std::vector<std::string>& words, std::size_t argumentCount,
                bool withTerminal, pid_t& pid);
     // Collects the children that have ended or stopped, and tells the game
@@ -77,6 +78,8 @@ private:
         bool announced;
     };
     std::map<pid_t, Program> programs;
+    // What run() waits on, kept from round to round.
+    std::vector<pollfd> watched;
     // Tells the game of its program's stop or end, `started` first where it
     // has not had it yet.
     void tellOf(pid_t pid, Program& program, const char* message, std::size_t size);
@@ -144,7 +147,7 @@ int Keeper::run()
         }
     }
     for (;;) {
-        std::vector<pollfd> watched{{control, POLLIN, 0}, {descendants.descriptor(), POLLIN, 0}};
+        watched.assign({{control, POLLIN, 0}, {descendants.descriptor(), POLLIN, 0}});
         for (const auto& [pid, program] : programs)
             watched.push_back({program.channel, POLLIN, 0});
         if (poll(watched.data(), watched.size(), -1) < 0) {
@@ -207,17 +210,22 @@ bool Keeper::receive()
         }
     }
     request.outputToStandardError = order[1] == 1;
+    bool kept = false;
     if (order[0] == ChildKeeper::startProgram && count >= ChildKeeper::terminalDescriptor &&
         got == static_cast<ssize_t>(sizeof order + sizeof request.ignored))
-        startProgram(request);
+        kept = startProgram(request);
     else if (order[0] == ChildKeeper::killEverything)
         killEverything();
-    for (int at = 0; at < count; ++at)
-        close(request.descriptors[at]);
+    // The request's descriptors are done with, but the channel of a program
+    // that runs.
+    for (int at = 0; at < count; ++at) {
+        if (!kept || at != ChildKeeper::channelDescriptor)
+            close(request.descriptors[at]);
+    }
     return true;
 }
 
-void Keeper::startProgram(const Request& request)
+bool Keeper::startProgram(const Request& request)
 {
     const int channel = request.descriptors[ChildKeeper::channelDescriptor];
     std::vector<std::string> words;
@@ -237,10 +245,10 @@ void Keeper::startProgram(const Request& request)
     }
     if (!running) {
         tell(channel, &ChildKeeper::failed, 1);
-        return;
+        return false;
     }
-    // A copy of its own: receive() closes what the request brought.
-    programs[pid] = {fcntl(channel, F_DUPFD_CLOEXEC, 0), withTerminal, false};
+    programs[pid] = {channel, withTerminal, false};
+    return true;
 }
 
 void Keeper::tellOf(pid_t pid, Program& program, const char* message, std::size_t size)
