@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <termios.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -136,15 +136,20 @@ int Keeper::run()
         close(nothing);
     // The keeper lives on through whatever the terminal or a process group
     // sends (Ctrl+C, Ctrl+Z, a hang-up, `kill 0`): only the game's end
-    // decides its own. Faults and SIGKILL still end it.
+    // decides its own. It blocks them rather than ignore them, so that a
+    // program it starts has every disposition at its default already. Faults
+    // and SIGKILL still end it.
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS})
+        sigdelset(&blocked, fault);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    // And every disposition at its default, whatever the game was started
+    // with: a program gets what the game ignores when it asks.
     for (int number = 1; number < NSIG; ++number) {
-        switch (number) {
-        case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGSEGV: case SIGBUS:
-        case SIGILL: case SIGFPE: case SIGABRT: case SIGTRAP: case SIGSYS:
-            continue;
-        default:
-            signal(number, SIG_IGN);
-        }
+        struct sigaction current = {};
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            signal(number, SIG_DFL);
     }
     for (;;) {
         watched.assign({{control, POLLIN, 0}, {descendants.descriptor(), POLLIN, 0}});
@@ -267,62 +272,94 @@ void Keeper::tellOf(pid_t pid, Program& program, const char* message, std::size_
     tell(program.channel, text, length + size);
 }
 
+// What the child of a spawn does before it runs the program, all of it
+// prepared beforehand: the child makes only system calls.
+struct ChildSetup {
+    char** argv;
+    char** envp;
+    int input, output, errors, folder;
+    // -1 when the program's group does not take the terminal.
+    int terminal;
+    // The signals the program starts with ignored.
+    int ignored[NSIG];
+    int ignoredCount;
+    // What failed before the program ran (an errno value), 0 when it runs.
+    volatile int failure;
+};
+
+// In the child of vfork: a group of its own, which takes the terminal before
+// the program runs (SIGTTOU is still blocked): the program never reads the
+// terminal from the background, and the game can stop and continue it
+// whole. Then the game's streams and folder, the dispositions, an empty
+// signal mask, and the program.
+[[noreturn]] void runChild(ChildSetup& setup)
+{
+    if (setpgid(0, 0) != 0 || (setup.terminal >= 0 && tcsetpgrp(setup.terminal, getpid()) != 0) ||
+        dup2(setup.input, STDIN_FILENO) < 0 || dup2(setup.output, STDOUT_FILENO) < 0 ||
+        dup2(setup.errors, STDERR_FILENO) < 0 || fchdir(setup.folder) != 0) {
+        setup.failure = errno == 0 ? EINVAL : errno;
+        _exit(127);
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (int at = 0; at < setup.ignoredCount; ++at)
+        sigaction(setup.ignored[at], &ignore, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execvpe(setup.argv[0], setup.argv, setup.envp);
+    setup.failure = errno == 0 ? ENOEXEC : errno;
+    _exit(127);
+}
+
 bool Keeper::spawn(const Request& request, std::vector<std::string>& words, std::size_t argumentCount,
                    bool withTerminal, pid_t& pid)
 {
-    // The program starts with the dispositions a program the game started
-    // itself would have: what the game ignores stays ignored, except SIGPIPE
-    // (the game ignores it for its own sake); every other signal has its
-    // default action. Nothing is blocked.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int number = 1; number < NSIG; ++number) {
-        if (!sigismember(&request.ignored, number) || number == SIGPIPE)
-            sigaddset(&defaults, number);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own: the terminal can be handed to it, and the game
-    // can stop and continue it whole.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    const int* descriptors = request.descriptors;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The keeper's own standard streams are on /dev/null, so the game's
-    // arrive here as descriptors above them.
-    posix_spawn_file_actions_adddup2(&actions, descriptors[ChildKeeper::inputDescriptor], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(
-        &actions,
-        descriptors[request.outputToStandardError ? ChildKeeper::errorsDescriptor : ChildKeeper::outputDescriptor],
-        STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, descriptors[ChildKeeper::errorsDescriptor], STDERR_FILENO);
-    posix_spawn_file_actions_addfchdir_np(&actions, descriptors[ChildKeeper::folderDescriptor]);
-    // The group takes the terminal itself, before the program runs: it
-    // never reads the terminal from the background.
-    if (withTerminal)
-        posix_spawn_file_actions_addtcsetpgrp_np(&actions, descriptors[ChildKeeper::terminalDescriptor]);
-
     std::vector<char*> argv;
     std::vector<char*> envp;
     for (std::size_t at = 0; at < words.size(); ++at)
         (at < argumentCount ? argv : envp).push_back(words[at].data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
+    const int* descriptors = request.descriptors;
+    ChildSetup setup;
+    setup.argv = argv.data();
+    setup.envp = envp.data();
+    setup.input = descriptors[ChildKeeper::inputDescriptor];
+    setup.output =
+        descriptors[request.outputToStandardError ? ChildKeeper::errorsDescriptor : ChildKeeper::outputDescriptor];
+    setup.errors = descriptors[ChildKeeper::errorsDescriptor];
+    setup.folder = descriptors[ChildKeeper::folderDescriptor];
+    setup.terminal = withTerminal ? descriptors[ChildKeeper::terminalDescriptor] : -1;
+    // The program starts with the dispositions a program the game started
+    // itself would have: what the game ignores stays ignored, except SIGPIPE
+    // (the game ignores it for its own sake); every other signal has its
+    // default action, as the keeper keeps them all.
+    setup.ignoredCount = 0;
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&request.ignored, number) == 1 && number != SIGPIPE)
+            setup.ignored[setup.ignoredCount++] = number;
+    }
+    setup.failure = 0;
     // The program is looked up on the game's PATH as the game has it now,
     // which is what the lookup reads.
     char** keeperEnvironment = environ;
-    environ = envp.data();
-    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    environ = setup.envp;
+    // vfork: the child borrows the keeper's memory until it runs the
+    // program, so that starting one copies nothing and maps nothing.
+    pid = vfork();
+    if (pid == 0)
+        runChild(setup);
     environ = keeperEnvironment;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0;
+    if (pid < 0)
+        return false;
+    if (setup.failure != 0) {
+        // Collected here: the program never ran.
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        return false;
+    }
+    return true;
 }
 
 void Keeper::tell(int channel, const void* message, std::size_t size)

@@ -21,7 +21,9 @@ reads each line and the CPU time then of the game's process and every
 process below it (user + system, their own and that of the children they
 have collected, from /proc/<pid>/stat). A step's wall time is the time
 between its lines; its CPU time is the CPU spent between them less what the
-idle game spends in that time. Per call, for each build and round, and the
+idle game spends in that time, and is also given whole, with what the
+game's own frame loop spends meanwhile (a step that takes less time leaves
+the game less time to spend). Per call, for each build and round, and the
 medians of all rounds with each build's ratio to the first.
 
 --busy starts one busy loop per core beside the games for the whole run
@@ -93,7 +95,8 @@ def tree_cpu(root):
 
 def run_game(work, rundir, label, args):
     """One run of the game of `rundir`; the per-call figures in ms:
-    (system wall, system CPU, message wall, message CPU)."""
+    (system wall, system CPU, system CPU with the game's own, and the same
+    three of message)."""
     copy = os.path.join(work, label)
     shutil.rmtree(copy, ignore_errors=True)
     os.makedirs(copy)
@@ -132,8 +135,9 @@ def run_game(work, rundir, label, args):
 
     def per_call(first, last, calls):
         wall = marks[last][0] - marks[first][0]
-        cpu = marks[last][1] - marks[first][1] - idle_rate * wall
-        return 1000 * wall / calls, 1000 * cpu / calls
+        whole = marks[last][1] - marks[first][1]
+        cpu = whole - idle_rate * wall
+        return 1000 * wall / calls, 1000 * cpu / calls, 1000 * whole / calls
 
     shutil.rmtree(copy, ignore_errors=True)
     return per_call("systems", "messages", args.systems) + per_call("messages", "end", args.messages)
@@ -176,7 +180,8 @@ def main():
             with open(os.path.join(bindir, "xmessage"), "w") as f:
                 f.write("#!/bin/sh\nexit 101\n")
             os.chmod(os.path.join(bindir, "xmessage"), 0o755)
-            print("%d x system \"true\", %d x message, %s, load average %.1f on %d cores; ms per call (wall / CPU)"
+            print("%d x system \"true\", %d x message, %s, load average %.1f on %d cores; ms per call "
+                  "(wall / CPU / CPU with the game's own)"
                   % (args.systems, args.messages, "every core busy" if args.busy else "quiet",
                      os.getloadavg()[0], os.cpu_count() or 1))
             for round_number in range(1, args.rounds + 1):
@@ -189,7 +194,8 @@ def main():
                     figures[index] = run_game(work, rundirs[index], str(index), args)
                     results[index].append(figures[index])
                 for index in range(len(rundirs)):
-                    line += "  build %d system %.2f / %.2f, message %.2f / %.2f" % ((index,) + figures[index])
+                    line += "  build %d system %.2f / %.2f / %.2f, message %.2f / %.2f / %.2f" % (
+                        (index,) + figures[index])
                 print(line, flush=True)
     finally:
         for loop in loops:
@@ -198,7 +204,8 @@ def main():
 
     print("medians (ratio to build 0), load average %.1f:" % os.getloadavg()[0])
     first = [statistics.median(values) for values in zip(*results[0])]
-    names = ("system wall", "system CPU", "message wall", "message CPU")
+    names = ("system wall", "system CPU", "system CPU with the game's", "message wall", "message CPU",
+             "message CPU with the game's")
     for index, rundir in enumerate(rundirs):
         medians = [statistics.median(values) for values in zip(*results[index])]
         parts = []
