@@ -98,7 +98,8 @@ bool readWords(int channel, std::vector<std::string>& words, std::size_t& argume
     std::string text;
     std::size_t ends = 0;
     char buffer[65536];
-    // The game writes nothing after the words before it reads the answer.
+    // Nothing follows the words on the channel but the end of the game's
+    // writing, should it give the program up.
     while (ends < wanted) {
         const ssize_t got = ::read(channel, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)

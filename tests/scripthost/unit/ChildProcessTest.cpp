@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -178,4 +180,38 @@ TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
         EXPECT_TRUE(waitForProcesses(seconds, 0));
         EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
     }
+}
+
+// A program starts as one the program started itself would: with what the
+// program ignores when it asks (here ignored only since after the keeper
+// started) still ignored, but SIGPIPE, and every handled signal at its
+// default.
+TEST(ChildProcess, StartsWithWhatTheProgramIgnoresNowIgnoredButSigpipe)
+{
+    const auto previousUsr1 = std::signal(SIGUSR1, SIG_IGN);
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    const auto previousUsr2 = std::signal(SIGUSR2, [](int) {});
+    char folder[] = "/tmp/brenmoor-ignored.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/status";
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"/bin/sh", "-c", "grep SigIgn /proc/self/status > " + file}));
+    int status = 0;
+    ASSERT_TRUE(child.wait(never, status));
+    std::signal(SIGUSR1, previousUsr1);
+    std::signal(SIGPIPE, previousPipe);
+    std::signal(SIGUSR2, previousUsr2);
+    char line[128] = {};
+    FILE* read = std::fopen(file.c_str(), "r");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(std::fgets(line, sizeof line, read), nullptr);
+    std::fclose(read);
+    std::remove(file.c_str());
+    rmdir(folder);
+    const unsigned long long ignored = std::strtoull(line + std::strlen("SigIgn:"), nullptr, 16);
+    const auto isIgnored = [&](int number) { return (ignored >> (number - 1)) & 1; };
+    EXPECT_TRUE(isIgnored(SIGUSR1)) << line;
+    EXPECT_FALSE(isIgnored(SIGPIPE)) << line;
+    EXPECT_FALSE(isIgnored(SIGUSR2)) << line;
+    EXPECT_FALSE(isIgnored(SIGINT)) << line;
 }
