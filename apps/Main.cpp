@@ -37,10 +37,12 @@ int main()
     // reports that it cannot set a mode instead of crashing here.
     if (system_driver)
         set_window_title("Collision Test");
-    if (!game->run()) {
+    const bool ran = game->run();
+    if (!ran)
         writeConsoleLine("Failed to start game.");
-        return 1;
-    }
-    return 0;
+    // What the script's commands left running ends before the game does,
+    // not after it: many processes take the kernel a while to end.
+    KeeperService::finish(QuitDeadline::limit);
+    return ran ? 0 : 1;
 }
 END_OF_MAIN()

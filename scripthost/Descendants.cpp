@@ -47,6 +47,9 @@ void Descendants::waitForChange(int milliseconds)
 
 void Descendants::endAll(bool grace, const std::function<bool()>& collect)
 {
+    // With no child left there is nothing below: the table need not be read.
+    if (!collect())
+        return;
     if (grace) {
         const ProcessTable processes = ProcessTable::read();
         processes.signalDescendants(getpid(), SIGTERM);

@@ -3,12 +3,14 @@
 #include "scripthost/ChildKeeper.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +170,33 @@ int KeeperService::launch(const std::vector<std::string>& argv, bool outputToSta
         return -1;
     }
     return channel[0];
+}
+
+void KeeperService::finish(std::chrono::milliseconds limit)
+{
+    const int control = keeperSocket.load();
+    if (control < 0)
+        return;
+    // The keeper takes the socket's closing as the game's end however it
+    // comes: it ends all that is left, then itself, and its end closes.
+    shutdown(control, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return;
+        pollfd watched = {control, POLLIN, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return;
+        char byte = 0;
+        const ssize_t got = recv(control, &byte, sizeof byte, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+    }
 }
 
 void KeeperService::killAll()

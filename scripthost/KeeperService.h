@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
     // takes. Gives the game's end of the program's channel (close-on-exec),
     // whose messages come as ChildKeeper describes; -1 when no keeper runs.
     static int launch(const std::vector<std::string>& argv, bool outputToStandardError, int terminal);
+
+    // Ends every process the programs started (SIGTERM, and SIGKILL a
+    // moment later) and then the keeper, and waits until it has, or `limit`
+    // has passed: the kernel takes a while to end many processes, and what
+    // they were started for ends with the program, not after it. For the end
+    // of main, once nothing launches any more.
+    static void finish(std::chrono::milliseconds limit);
 
     // Kills at once every process the programs started, those still waited
     // for and those that returned ones left in the background: for a program

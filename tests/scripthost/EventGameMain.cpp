@@ -4,6 +4,7 @@
 // tested without a fight. Otherwise the same program as brenmoor; it is built
 // for the tests only and never shipped.
 #include "game/Game.h"
+#include "game/QuitDeadline.h"
 #include "game/Screen.h"
 #include "scripthost/KeeperService.h"
 #include "scripthost/ScriptHost.h"
@@ -43,10 +44,10 @@ int main()
     std::cout << "Starting Brenmoor ..." << std::endl;
     set_window_title("Collision Test");
     postListedEvents(game->getScriptHost());
-    if (!game->run()) {
+    const bool ran = game->run();
+    if (!ran)
         std::cout << "Failed to start game." << std::endl;
-        return 1;
-    }
-    return 0;
+    KeeperService::finish(QuitDeadline::limit);
+    return ran ? 0 : 1;
 }
 END_OF_MAIN()

@@ -182,6 +182,42 @@ TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
     }
 }
 
+// Finishing ends what the commands left, one that shrugs off SIGTERM too,
+// before it returns: none of it is left once the program is gone.
+TEST(ChildProcess, FinishingEndsWhatCommandsLeftBeforeItReturns)
+{
+    const std::string seconds = uniqueSeconds();
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        KeeperService::start();
+        for (const char* command : {"setsid sleep @ &", "trap '' TERM; sleep @ &"}) {
+            ChildProcess child;
+            int status = 0;
+            child.start({"/bin/sh", "-c", withSeconds(command, seconds)});
+            child.wait(never, status);
+        }
+        int counts[2] = {waitForProcesses(seconds, 2) ? 2 : -1, -1};
+        KeeperService::finish(std::chrono::seconds(5));
+        counts[1] = processesWith(seconds);
+        (void)!write(result[1], counts, sizeof counts);
+        _exit(0);
+    }
+    close(result[1]);
+    int counts[2] = {0, 0};
+    const ssize_t got = read(result[0], counts, sizeof counts);
+    close(result[0]);
+    waitpid(program, nullptr, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof counts));
+    EXPECT_EQ(counts[0], 2) << "the commands' processes did not start";
+    EXPECT_EQ(counts[1], 0);
+    if (counts[1] != 0)
+        waitForProcesses(seconds, 0);
+}
+
 // A program starts as one the program started itself would: with what the
 // program ignores when it asks (here ignored only since after the keeper
 // started) still ignored, but SIGPIPE, and every handled signal at its
