@@ -3,7 +3,8 @@
 # build, on a small data folder: what data/ gains or changes is copied, what
 # it loses is removed with the folders that emptied, and what the user put
 # into the run directory stays. Every name the file system allows stages on
-# every build, not only the first.
+# every build, not only the first. What is neither a file nor a folder is
+# skipped, and a staging cut short anywhere is mended by the next build.
 #   staging_test.sh <source dir>
 # A project of its own takes the build's staging target, in a folder whose
 # path holds a space, a non-ASCII letter and a `$`, beside a data folder made
@@ -33,7 +34,8 @@ failures=0
 
 # stage <which build>
 stage() {
-    if ! cmake --build "$build" --target stage_data >"$work/stage.log" 2>&1; then
+    # A deadline, so that a step that waits (on a FIFO) fails rather than hangs.
+    if ! timeout 300 cmake --build "$build" --target stage_data >"$work/stage.log" 2>&1; then
         echo "FAIL: the $1 build failed:"
         grep -v '^g\?make' "$work/stage.log" | tail -n 8
         failures=$((failures + 1))
@@ -189,6 +191,159 @@ ln -s .. "$data/maps/up"
 stage eighth
 has sound/boom.wav shared "in a linked folder"
 lacks maps/up/maps "a link back up the tree"
+
+# What is neither a file nor a folder is skipped with a line naming it, and the
+# rest stages: an editor's lock (a link to a name that does not exist), a
+# FIFO (where a staged file was) and a socket.
+mkdir -p "$data/script"
+echo main > "$data/script/main.tbs"
+echo piped > "$data/pipe.bmp"
+stage ninth
+rm "$data/pipe.bmp"
+mkfifo "$data/pipe.bmp"
+ln -s user@host.1234:1700000000 "$data/script/.#main.tbs"
+(cd "$data" && python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("game.sock")')
+stage tenth
+has script/main.tbs main "beside an editor's lock"
+for name in "script/.#main.tbs" pipe.bmp game.sock; do
+    lacks "$name" "neither a file nor a folder in data/"
+    if [ "$(grep -cF "Skipped $data/$name: " "$work/stage.log")" != 1 ]; then
+        printf 'FAIL: no line (or more than one) says %q is skipped:\n' "$name"
+        grep -v '^g\?make' "$work/stage.log" | tail -n 8
+        failures=$((failures + 1))
+    fi
+done
+rm "$data/pipe.bmp" "$data/script/.#main.tbs" "$data/game.sock"
+
+# The same for a file that goes, or becomes a FIFO or a folder, between the
+# listing of data/ and its copy: the step (as the target runs it) changes it
+# as it opens it. The copy an earlier build staged goes too.
+mkdir -p "$data/race"
+for name in gone.bmp pipe.bmp folder.bmp kept.bmp; do
+    echo "$name" > "$data/race/$name"
+done
+stage eleventh
+for name in gone.bmp pipe.bmp folder.bmp kept.bmp; do
+    echo "$name changed" > "$data/race/$name"
+done
+racer=$(cat <<'END'
+import os, runpy, sys
+script, data, run, record = sys.argv[1:]
+race = os.fsencode(data) + b"/race/"
+done = set()
+def swap(event, details):
+    if event != "open" or not isinstance(details[0], (str, bytes)) or details[2] & (os.O_WRONLY | os.O_RDWR):
+        return
+    path = os.fsencode(details[0])
+    name = path[len(race):] if path.startswith(race) else None
+    if name in (b"gone.bmp", b"pipe.bmp", b"folder.bmp") and name not in done:
+        done.add(name)
+        os.remove(path)
+        if name == b"pipe.bmp":
+            os.mkfifo(path)
+        elif name == b"folder.bmp":
+            os.mkdir(path)
+sys.addaudithook(swap)
+sys.argv = [script, data, run, record]
+runpy.run_path(script, run_name="__main__")
+END
+)
+if ! timeout 300 python3 -I -S -c "$racer" "$source/scripts/stage-data.py" \
+        "$data" "$run" "$build/staged-data.nul" >"$work/stage.log" 2>&1; then
+    echo "FAIL: staging failed when files changed while it ran:"
+    tail -n 8 "$work/stage.log"
+    failures=$((failures + 1))
+fi
+has race/kept.bmp "kept.bmp changed" "beside files that changed while staging ran"
+for name in gone.bmp pipe.bmp folder.bmp; do
+    lacks "race/$name" "not a file in data/ by the time it was copied"
+    if [ "$(grep -cF "Skipped $data/race/$name: " "$work/stage.log")" != 1 ]; then
+        printf 'FAIL: no line (or more than one) says race/%q is skipped:\n' "$name"
+        tail -n 8 "$work/stage.log"
+        failures=$((failures + 1))
+    fi
+done
+rm -r "$data/race"
+
+# A staging cut short, wherever it stops, leaves nothing behind once the
+# next build has run: data/ gains many files, the step is stopped part-way,
+# the files leave data/ again, and the run directory is then as it was before
+# they came, but for what the user saved there meanwhile. The step stops
+# deterministically: it kills itself with SIGKILL as it is about to write
+# its copy number N+1, or it is killed by the file size limit (SIGXFSZ) in
+# the middle of copying a file larger than that.
+stage twelfth
+rm -rf "$work/expected"
+cp -a "$run" "$work/expected"
+# The step as the target runs it, stopped: <script> <copies> <its arguments>.
+stopper=$(cat <<'END'
+import os, runpy, signal, sys
+script, copies, data, run, record = sys.argv[1:]
+# Python ignores SIGXFSZ; as a program that does not, the step dies of it.
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+run = os.fsencode(run) + b"/"
+opened = 0
+def stop(event, details):
+    global opened
+    if event == "open" and isinstance(details[0], (str, bytes)) \
+            and os.fsencode(details[0]).startswith(run) and details[2] & (os.O_WRONLY | os.O_RDWR):
+        opened += 1
+        if opened > int(copies):
+            os.kill(os.getpid(), signal.SIGKILL)
+sys.addaudithook(stop)
+sys.argv = [script, data, run, record]
+runpy.run_path(script, run_name="__main__")
+END
+)
+# cut_short <copies made before it is killed> [file size limit in KiB]
+cut_short() {
+    local status=0
+    # (The shell's own line on how the step died goes too.)
+    { (
+        [ -z "${2:-}" ] || ulimit -f "$2"
+        exec python3 -I -S -c "$stopper" "$source/scripts/stage-data.py" "$1" "$data" "$run" "$build/staged-data.nul"
+    ) >"$work/cut.log" 2>&1; } 2>/dev/null || status=$?
+    local copied
+    copied=$(find "$run/burst" -type f 2>/dev/null | wc -l)
+    if [ "$status" -le 128 ] || [ "$copied" -eq 0 ]; then
+        echo "FAIL: staging was not cut short part-way (status $status, $copied files copied):"
+        tail -n 4 "$work/cut.log"
+        failures=$((failures + 1))
+    fi
+}
+for case in between twice mid-copy; do
+    mkdir -p "$data/burst/a" "$data/burst/b"
+    for i in $(seq 1 150); do
+        echo "a $i" > "$data/burst/a/$i.bmp"
+        echo "b $i" > "$data/burst/b/$i.bmp"
+    done
+    head -c 1048576 /dev/zero > "$data/burst/c.wav"
+    echo "d" > "$data/burst/d.wav"
+    case $case in
+        between) cut_short 100 ;;
+        twice) cut_short 100; cut_short 100 ;;
+        mid-copy) cut_short 1000 64 ;;
+    esac
+    if [ "$case" = between ]; then
+        # The user saves over a copy and puts a map of their own beside it.
+        echo drawn > "$run/burst/a/1.bmp"
+        echo mine > "$run/burst/a/mine.map"
+    fi
+    rm -r "$data/burst"
+    stage "$case"
+    if [ "$case" = between ]; then
+        has burst/a/1.bmp drawn "saved over after a staging cut short"
+        has burst/a/mine.map mine "the user's map"
+        # Those two kept their folders; nothing else may have.
+        rm -f "$run/burst/a/1.bmp" "$run/burst/a/mine.map"
+        rmdir "$run/burst/a" "$run/burst" 2>/dev/null || true
+    fi
+    if ! diff -r "$work/expected" "$run" >"$work/diff.log" 2>&1; then
+        echo "FAIL: the run directory after staging cut short ($case) and mended:"
+        head -n 8 "$work/diff.log"
+        failures=$((failures + 1))
+    fi
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "staging: all cases pass"
