@@ -3,18 +3,16 @@
 #include "editor/FileSizeSignal.h"
 #include "editor/FolderListing.h"
 #include "editor/GamePicture.h"
+#include "editor/GamePictureReader.h"
 #include "editor/MapFile.h"
 #include "editor/MessageBox.h"
 #include "editor/PictureAlpha.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
 #include <optional>
 #include <string>
@@ -80,15 +78,12 @@ bool ModEditor::Main(const QString& pictureFolder, QString& error)
     std::vector<QImage> pictures;
     for (int i = 0; i < files.size(); ++i) {
         std::string& bytes = contents[std::size_t(i)];
-        QBuffer buffer;
-        buffer.setData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
-        buffer.open(QIODevice::ReadOnly);
         // Decoded as the game decodes it, whatever its name ends in.
-        QImageReader reader(&buffer, "bmp");
-        QImage picture = reader.read();
+        QString why;
+        QImage picture = GamePictureReader::read(bytes, why);
         if (picture.isNull()) {
             error = QStringLiteral("Gridsmith cannot start: \"%1\" is not a picture it can read (%2).")
-                        .arg(files[i], reader.errorString());
+                        .arg(files[i], why);
             return false;
         }
         // Transparent where the game leaves the picture out, opaque elsewhere.

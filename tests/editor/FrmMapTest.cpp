@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -968,6 +969,65 @@ private slots:
                 for (int x = 0; x < 40; ++x)
                     QCOMPARE(QColor(im.pixel(x, y)), QColor(twin.pixel(x, y)));
         }
+    }
+
+    // Every picture the game loads is offered, up to the game's bound of 2^26
+    // pixels, though Qt refuses by default to decode more than 128 MB (its
+    // pictures take 32 bits a pixel): a run-length picture of 5800 by 5800
+    // (116 bytes on disk) is shown and placed, one of exactly 2^26
+    // pixels shown; one pixel row past the bound is still refused with the
+    // start-up message, and Qt's limit for every other read is left as it was.
+    void largePicturesUpToTheGamesBoundAreOffered()
+    {
+        const int qtLimit = QImageReader::allocationLimit();
+        QTemporaryDir other;
+        const QByteArray greenThenRed("\x00\xff\x00\x00\x00\x00\xff\x00", 8);
+        // Green where the runs set nothing; red at the bottom-left pixel and,
+        // eleven moves of 255 and one of 94 later, at (2900, 2900).
+        QByteArray runs("\x01\x01", 2);
+        for (int i = 0; i < 11; ++i)
+            runs.append("\x00\x02\xff\xff", 4);
+        runs.append("\x00\x02\x5e\x5e\x01\x01\x00\x01", 8);
+        writeRunLengthBmp(other.filePath("large.bmp"), 5800, 5800, 8, greenThenRed, runs);
+        const QByteArray redCorner("\x01\x01\x00\x01", 4);
+        writeRunLengthBmp(other.filePath("most.bmp"), 16384, 4096, 8, greenThenRed, redCorner);
+        writeRunLengthBmp(other.filePath("over.bmp"), 16384, 4097, 8, greenThenRed, redCorner);
+        messages.clear();
+        ModEditor editorOfOther;
+        QString error;
+        QVERIFY2(editorOfOther.Main(other.path(), error), qPrintable(error));
+        QCOMPARE(QImageReader::allocationLimit(), qtLimit);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].indexOf("\"over.bmp\"") > messages[0].indexOf("The game cannot load"),
+                 qPrintable(messages[0]));
+        frmMap& form = editorOfOther.window();
+        QCOMPARE(form.tileList->count(), 2);
+        QCOMPARE(form.tileList->itemText(0), QString("large.bmp"));
+        QCOMPARE(form.tileList->itemText(1), QString("most.bmp"));
+
+        const QImage large = form.imgShow->pixmap().toImage();
+        QCOMPARE(large.size(), QSize(5800, 5800));
+        QCOMPARE(QColor(large.pixel(0, 5799)), Red);
+        QCOMPARE(QColor(large.pixel(1, 5799)), Green);
+        QCOMPARE(QColor(large.pixel(2900, 2900)), Red);
+        QCOMPARE(QColor(large.pixel(2901, 2900)), Green);
+        QCOMPARE(QColor(large.pixel(5799, 0)), Green);
+        // Placed centred on view (100, 100): the picture's (2900, 2900) is there.
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.operation[1], Qt::LeftButton);
+        QTest::mouseMove(form.pic, QPoint(100, 100));
+        QTest::mouseClick(form.pic, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(form.map().tileCount, 1);
+        QCOMPARE(form.map().tiles[0].width, 5800);
+        QCOMPARE(QColor(form.pic->image().pixel(100, 100)), Red);
+        QCOMPARE(QColor(form.pic->image().pixel(101, 100)), Green);
+
+        form.tileList->setCurrentIndex(1);
+        const QImage most = form.imgShow->pixmap().toImage();
+        QCOMPARE(most.size(), QSize(16384, 4096));
+        QCOMPARE(QColor(most.pixel(0, 4095)), Red);
+        QCOMPARE(QColor(most.pixel(16383, 0)), Green);
+        QCOMPARE(messages.size(), 1);
     }
 
     // Start-up reads each picture as the game does: a link to a FIFO or to a
