@@ -2,6 +2,7 @@
 
 #include "scripthost/Descendants.h"
 #include "scripthost/ProcessTable.h"
+#include "scripthost/ProcessTitle.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -123,7 +124,14 @@ bool readWords(int channel, std::vector<std::string>& words, std::size_t& argume
 
 int Keeper::run()
 {
-    prctl(PR_SET_NAME, ChildKeeper::processName);
+    // A process group of its own: whatever ends the game's job or group
+    // (a shell's `kill %1`, `timeout`, `kill -- -group`) leaves the keeper
+    // to end what the commands started. KeeperService does the same from
+    // the game's side, so that it holds from the moment the fork returns.
+    setpgid(0, 0);
+    // Not taken for the game in process lists, by name or command line
+    // (`pidof brenmoor`, `killall brenmoor`).
+    ProcessTitle::set(ChildKeeper::processName);
     // Every process a program leaves behind comes to the keeper, not to
     // init, when its parent ends.
     prctl(PR_SET_CHILD_SUBREAPER, 1);

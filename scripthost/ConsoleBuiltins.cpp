@@ -51,9 +51,14 @@ void builtinSystem(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
     // which ignores SIGINT meanwhile), so that Ctrl+C still ends the game
     // and a command that outlasts the game can be ended with it. It may use
     // the terminal as it could under the C library's system.
+    const std::string text = command.toString();
     ChildProcess shell;
-    if (!shell.start({"/bin/sh", "-c", command.toString()}, {.usesTerminal = true}))
+    if (!shell.start({"/bin/sh", "-c", text}, {.usesTerminal = true})) {
+        // No keeper to run it (it could not start, or was killed): the
+        // script goes on, but not without a word.
+        writeConsoleLine("Cannot run command: " + text);
         return;
+    }
     int status = 0;
     // The exit status is dropped.
     shell.wait(scriptStopRequested, status);

@@ -121,6 +121,9 @@ bool KeeperService::start()
         close(sockets[0]);
         _exit(ChildKeeper::run(sockets[1]));
     }
+    // Its own group, as it sets itself, before the game goes on: a signal
+    // to the game's group from now on never reaches the keeper.
+    setpgid(keeper, keeper);
     close(sockets[1]);
     keeperSocket.store(sockets[0]);
     return true;

@@ -24,6 +24,20 @@ environment, by which what is left is found:
       SIGQUIT (no request: the game's process just ends) while the script
       waits in `system`, and while a `message` box is up: a second later
       nothing the game started is left
+  kill-timeout, kill-group, kill-pidof
+      the game killed with its job while the script waits in `system` for a
+      command and an earlier command's process runs in the background: by
+      `timeout -s KILL` (which kills its whole process group), by SIGKILL to
+      the game's process group (a shell's `kill -9 %1`), and by
+      `kill -9 $(pidof brenmoor)` (which, as `pgrep -x` and `killall`, names
+      the game alone): a second after the game nothing it started is left,
+      its keeper neither
+  kill-group-box
+      the same with a `message` box up: the box is gone too
+  keeper-killed
+      the keeper killed alone while the script waits in `system`: the next
+      command says on the console that it cannot run, once, and the script
+      goes on
   ctrl-z
       an interactive shell in a pseudo-terminal runs the game; Ctrl+Z while
       a command reads the terminal stops the game and the command and gives
@@ -51,7 +65,7 @@ import time
 import uuid
 
 import ending_e2e
-from ending_e2e import END_LIMIT, FACTOR, WAIT_LIMIT, Failure, box_shown, poll, read_file
+from ending_e2e import END_LIMIT, FACTOR, WAIT_LIMIT, Failure, alive, box_shown, poll, read_file
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 LAUNCHER = os.path.join(HERE, "..", "..", "scripts", "start-game.sh")
@@ -76,6 +90,24 @@ BOX = """
 FUNCTION Main
     print "showing\\n"
     message "hello"
+    delay 100000
+END FUNCTION
+"""
+
+KILLED = """
+FUNCTION Main
+    system "sleep 61 &"
+    print "left\\n"
+    system "sleep 62"
+END FUNCTION
+"""
+
+KEEPER_KILLED = """
+FUNCTION Main
+    system "while [ ! -e go ]; do sleep 0.02; done"
+    print "waited\\n"
+    system "echo ran > ran.txt"
+    print "went on\\n"
     delay 100000
 END FUNCTION
 """
@@ -308,6 +340,93 @@ def quit_box_scenario(run):
     expect_nothing_left(run, DEATH_LIMIT)
 
 
+def keeper_of(game):
+    """The keeper the game started, or None: a child of the game's by its
+    name."""
+    for name in os.listdir("/proc"):
+        fields = stat(int(name)) if name.isdigit() else None
+        if fields is not None and int(fields[1]) == game \
+                and read_file("/proc/%s/comm" % name).strip() == "brenmoor-keeper":
+            return int(name)
+    return None
+
+
+def named_brenmoor(run, command):
+    """The processes of this run that `command` (a finder of processes by
+    the name brenmoor) names; other tests' games may run beside it."""
+    # killall -v says whom it signalled on standard error.
+    found = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    return {int(word) for word in re.findall(r"\d+", found)} & set(marked(run))
+
+
+def killed_scenario(run, how, box=False):
+    """The game's job killed while its commands run (while its box is up,
+    with `box`); `how` kills it."""
+    mark(run)
+    if how == "timeout":
+        # timeout takes SIGALRM as its time being up, and kills then.
+        with open(run.out_path, "wb") as out, open(run.err_path, "wb") as err:
+            run.process = subprocess.Popen(["timeout", "-s", "KILL", "600", "./brenmoor"], cwd=run.dir,
+                                           env=run.env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        run.pid = run.process.pid
+        if not poll(lambda: named_brenmoor(run, ["pgrep", "-x", "brenmoor"]), WAIT_LIMIT):
+            raise Failure("the game did not start under timeout")
+        game = min(named_brenmoor(run, ["pgrep", "-x", "brenmoor"]))
+    else:
+        with open(run.out_path, "wb") as out, open(run.err_path, "wb") as err:
+            run.process = subprocess.Popen(["./brenmoor"], cwd=run.dir, env=run.env, stdout=out, stderr=err,
+                                           stdin=subprocess.DEVNULL, process_group=0)
+        run.pid = game = run.process.pid
+    if box:
+        if not poll(box_shown, WAIT_LIMIT):
+            raise Failure("no message box came up")
+    else:
+        wait_for_sleeps(run, 2)
+    keeper = keeper_of(game)
+    if keeper is None:
+        raise Failure("the game's keeper is not found: %r" % marked(run))
+    if how == "timeout":
+        os.kill(run.pid, signal.SIGALRM)
+    elif how == "group":
+        os.killpg(game, signal.SIGKILL)
+    else:
+        for finder in (["pidof", "brenmoor"], ["pgrep", "-x", "brenmoor"], ["killall", "-s", "0", "-v", "brenmoor"]):
+            named = named_brenmoor(run, finder)
+            if named != {game}:
+                raise Failure("%s names %r, the game being %d and its keeper %d" % (finder[0], named, game, keeper))
+        for pid in named_brenmoor(run, ["pidof", "brenmoor"]):
+            os.kill(pid, signal.SIGKILL)
+    if not poll(lambda: not alive(game), END_LIMIT):
+        raise Failure("the game outlived its kill")
+    expect_nothing_left(run, DEATH_LIMIT)
+    if alive(keeper):
+        raise Failure("the keeper outlived the game")
+    if not poll(lambda: not run.boxes_left(), DEATH_LIMIT):
+        raise Failure("message box %s still up" % run.boxes_left())
+
+
+def keeper_killed_scenario(run):
+    mark(run)
+    start(run)
+    if not poll(lambda: any(line.startswith("/bin/sh -c while") for line in marked(run).values()), WAIT_LIMIT):
+        raise Failure("the command did not start: %r" % marked(run))
+    keeper = keeper_of(run.pid)
+    if keeper is None:
+        raise Failure("the game's keeper is not found: %r" % marked(run))
+    os.kill(keeper, signal.SIGKILL)
+    open(os.path.join(run.dir, "go"), "w").close()
+    run.wait_output("went on")
+    lines = run.output().splitlines()
+    said = [line for line in lines if "echo ran > ran.txt" in line]
+    if len(said) != 1 or "cannot" not in said[0].lower():
+        raise Failure("the command that could not run is not named once on the console: %r" % said)
+    if os.path.exists(os.path.join(run.dir, "ran.txt")):
+        raise Failure("the command ran without its keeper")
+    os.kill(run.pid, signal.SIGTERM)
+    run.expect_end(END_LIMIT, 0)
+    expect_nothing_left(run, END_LIMIT)
+
+
 def ctrl_z_scenario(run):
     """The game run from an interactive shell with job control."""
     mark(run)
@@ -410,6 +529,11 @@ SCENARIOS = {
     "launcher-hangup": (waiting_in("setsid sleep 63 & sleep 60"), (), cleaned(launcher_hangup_scenario)),
     "quit-system": (waiting_in("setsid sleep 63 & sleep 60"), (), cleaned(quit_system_scenario)),
     "quit-box": (BOX, (), cleaned(quit_box_scenario)),
+    "kill-timeout": (KILLED, (), cleaned(lambda run: killed_scenario(run, "timeout"))),
+    "kill-group": (KILLED, (), cleaned(lambda run: killed_scenario(run, "group"))),
+    "kill-pidof": (KILLED, (), cleaned(lambda run: killed_scenario(run, "pidof"))),
+    "kill-group-box": (BOX, (), cleaned(lambda run: killed_scenario(run, "group", box=True))),
+    "keeper-killed": (KEEPER_KILLED, (), cleaned(keeper_killed_scenario)),
     "ctrl-z": (READING, (), cleaned(ctrl_z_scenario)),
     "ctrl-z-without-job-control": (READING, (), cleaned(ctrl_z_without_job_control_scenario)),
 }

@@ -154,17 +154,22 @@ TEST(ChildProcess, WhatAReturnedCommandLeftRunsUntilTheEnd)
 }
 
 // However the program's process ends (here SIGKILL, which nothing can
-// catch), what its commands started ends with it.
+// catch), alone or with its whole job (its process group, as a shell's
+// `kill -9 %1` or `timeout` kills it), what its commands started ends with
+// it.
 TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
 {
+    for (const bool wholeGroup : {false, true})
     for (const Escape& escape : escapes) {
-        SCOPED_TRACE(escape.command);
+        SCOPED_TRACE(std::string(escape.command) + (wholeGroup ? ", the group killed" : ""));
         const std::string seconds = uniqueSeconds();
         const pid_t program = fork();
         ASSERT_GE(program, 0);
         if (program == 0) {
             // A test that fails before its kill must not leave this waiting.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The leader of a job of its own, as a shell starts a program.
+            setpgid(0, 0);
             // A program of its own, with a keeper of its own, as the game
             // starts it from its main.
             KeeperService::start();
@@ -174,7 +179,10 @@ TEST(ChildProcess, EverythingEndsWhenTheProgramIsKilled)
             _exit(0);
         }
         ASSERT_TRUE(waitForProcesses(seconds, escape.processes));
-        kill(program, SIGKILL);
+        if (wholeGroup)
+            killpg(program, SIGKILL);
+        else
+            kill(program, SIGKILL);
         waitpid(program, nullptr, 0);
         const auto killed = std::chrono::steady_clock::now();
         EXPECT_TRUE(waitForProcesses(seconds, 0));
