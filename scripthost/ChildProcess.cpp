@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,9 @@ namespace {
 
 // How often the wait looks at `giveUp` while no message comes.
 const int childPollMilliseconds = 10;
+// How long a keeper that has closed a channel without a word may take to
+// close its socket too: it is dying.
+const std::chrono::milliseconds keeperDeathLimit(1000);
 
 // The controlling terminal, opened, when the game's process group is its
 // foreground group; else -1.
@@ -72,6 +76,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const Options& op
 {
     if (channel >= 0 || argv.empty())
         return false;
+    keeperLost = false;
     terminal = options.usesTerminal ? foregroundTerminal() : -1;
     channel = KeeperService::launch(argv, options.outputToStandardError, terminal);
     if (channel < 0) {
@@ -140,9 +145,14 @@ bool ChildProcess::wait(const std::function<bool()>& giveUp, int& status)
     if (message == ChildKeeper::failed) {
         // As a shell reports a program it cannot run.
         status = W_EXITCODE(127, 0);
+    } else if (message == -1) {
+        // A keeper gone without a word was killed. Once it is gone whole,
+        // the next command finds no keeper rather than a dying one.
+        keeperLost = true;
+        KeeperService::waitUntilGone(keeperDeathLimit);
+        status = SIGKILL;
     } else {
-        // A keeper gone without a word was killed, and the child with it.
-        status = message == -1 ? SIGKILL : childStatus;
+        status = childStatus;
     }
     release();
     // Ctrl+C in the terminal reached the child's group alone; had the game

@@ -53,6 +53,11 @@ public:
     // until it ends or the game does.
     bool wait(const std::function<bool()>& giveUp, int& status);
 
+    // Whether the last wait ended because the keeper was gone (killed on
+    // its own) before it told what became of the child: the child may never
+    // have run, or may run on; nothing waits for it any more.
+    bool lostTrack() const { return keeperLost; }
+
     // Kills every child still running, and what it started, at once: for a
     // program that is about to exit without waiting for its threads.
     static void killAll();
@@ -78,4 +83,5 @@ private:
     bool usesTerminal = false;
     // The controlling terminal, open while the child has its foreground.
     int terminal = -1;
+    bool keeperLost = false;
 };

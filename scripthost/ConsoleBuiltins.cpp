@@ -61,5 +61,6 @@ void builtinSystem(std::vector<ScriptValue>* stack, ScriptValue*, int argc)
     }
     int status = 0;
     // The exit status is dropped.
-    shell.wait(scriptStopRequested, status);
+    if (shell.wait(scriptStopRequested, status) && shell.lostTrack())
+        writeConsoleLine("Lost track of command: " + text);
 }

@@ -175,6 +175,21 @@ int KeeperService::launch(const std::vector<std::string>& argv, bool outputToSta
     return channel[0];
 }
 
+bool KeeperService::waitUntilGone(std::chrono::milliseconds limit)
+{
+    const int control = keeperSocket.load();
+    if (control < 0)
+        return true;
+    // The keeper writes nothing on its socket: what can be read is its end.
+    pollfd watched = {control, POLLIN, 0};
+    while (poll(&watched, 1, static_cast<int>(limit.count())) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    char byte = 0;
+    return watched.revents != 0 && recv(control, &byte, sizeof byte, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 void KeeperService::finish(std::chrono::milliseconds limit)
 {
     const int control = keeperSocket.load();

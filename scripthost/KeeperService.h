@@ -26,6 +26,13 @@ public:
     // whose messages come as ChildKeeper describes; -1 when no keeper runs.
     static int launch(const std::vector<std::string>& argv, bool outputToStandardError, int terminal);
 
+    // For a program whose channel closed without a word: only the keeper's
+    // death does that. Waits, up to `limit`, until the keeper's end of its
+    // socket has closed too (the system may close a dying process's
+    // descriptors one at a time), so that no later launch is taken by a
+    // keeper that is going. True once it has.
+    static bool waitUntilGone(std::chrono::milliseconds limit);
+
     // Ends every process the programs started (SIGTERM, and SIGKILL a
     // moment later) and then the keeper, and waits until it has, or `limit`
     // has passed: the kernel takes a while to end many processes, and what

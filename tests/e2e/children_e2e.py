@@ -35,9 +35,9 @@ environment, by which what is left is found:
   kill-group-box
       the same with a `message` box up: the box is gone too
   keeper-killed
-      the keeper killed alone while the script waits in `system`: the next
-      command says on the console that it cannot run, once, and the script
-      goes on
+      the keeper killed alone while the script waits in `system`: that
+      command says on the console that the game lost track of it, the next
+      one that it cannot run, each once, and the script goes on
   ctrl-z
       an interactive shell in a pseudo-terminal runs the game; Ctrl+Z while
       a command reads the terminal stops the game and the command and gives
@@ -417,9 +417,13 @@ def keeper_killed_scenario(run):
     open(os.path.join(run.dir, "go"), "w").close()
     run.wait_output("went on")
     lines = run.output().splitlines()
-    said = [line for line in lines if "echo ran > ran.txt" in line]
-    if len(said) != 1 or "cannot" not in said[0].lower():
-        raise Failure("the command that could not run is not named once on the console: %r" % said)
+    # The command under way when the keeper died, and the next one, each
+    # named once (the next one even when it comes while the keeper dies).
+    for command, words in (("while [ ! -e go ]", "Lost track of command: "),
+                           ("echo ran > ran.txt", "Cannot run command: ")):
+        said = [line for line in lines if command in line]
+        if len(said) != 1 or words not in said[0]:
+            raise Failure("'%s' is not named once on the console with '%s': %r" % (command, words, said))
     if os.path.exists(os.path.join(run.dir, "ran.txt")):
         raise Failure("the command ran without its keeper")
     os.kill(run.pid, signal.SIGTERM)
